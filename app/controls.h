@@ -3,27 +3,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <memory>
 #include <optional>
 
-#include "app/glyph_strip.h"
-#include "serial/event_services.h"
+#include "app/repaint_pacer.h"
 
 // The window's control kinds: the look the handlers set (caption, back colour) and the
 // events they handle (click, double click, key press with its code, mouse-down with its
 // button).
-
-// How often a picture that follows a fast stream (the log, the receive indicator) is
-// brought up to date: 25 times a second.
-constexpr int kStreamRepaintMs = 40;
-// The hint line during a stream: a new face at most 25 times a second, and a change that
-// no later change followed shows at the latest this long after the last face.
-constexpr int kHintFaceMs = kStreamRepaintMs;
-constexpr int kHintCatchUpMs = 100;
 
 // A push button whose face colour can be set. An invalid colour is the normal button face.
 class Vb_button : public QPushButton {
@@ -37,9 +26,9 @@ class Vb_button : public QPushButton {
     QString caption() const { return pending_caption_ ? *pending_caption_ : text(); }
     void set_caption(const QString& caption);
     // For a caption that may change with every received line: the caption changes at once,
-    // the face shows it at the next repaint tick, so changes that cancel out before the
-    // tick cost nothing. Such a button's caption is set with set_caption() only.
-    void repaint_caption_in_ticks();
+    // the face follows as the pacer allows, so changes that cancel out before the face
+    // shows them cost nothing. Such a button's caption is set with set_caption() only.
+    void repaint_caption_in_ticks(Event_services& events);
 
   signals:
     void mouse_down(Qt::MouseButton button);
@@ -48,9 +37,9 @@ class Vb_button : public QPushButton {
     void mousePressEvent(QMouseEvent* e) override;
 
   private:
-    void show_caption();
+    bool show_caption();
     QColor back_color_;
-    std::unique_ptr<QTimer> caption_tick_;
+    std::unique_ptr<Repaint_pacer> pacer_;
     std::optional<QString> pending_caption_;  // set, not yet on the face
 };
 
@@ -111,19 +100,14 @@ class File_list : public QListWidget {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
-// The hint line: a label whose background can show progress from the left. The base
-// colour is a style sheet, painted once into a picture that every paint reuses; the fill
-// and the text are painted over it. Once given a clock (repaint_in_ticks), changes reach
-// the face at most once per kHintFaceMs, and only when the text or the filled width
-// changed: an upload sends its lines faster than that. A change within that time shows with
-// the next change after it, or at the latest kHintCatchUpMs after the last face. Once a
-// face composed from glyph pictures has matched the painter's drawing of it, faces of that
-// look are composed: an upload's line costs a copy instead of a layout and a blend.
+// The hint line: a label whose background can show progress from the left. Paints its base
+// colour, the fill (in whole pixels) and the text. Once given a clock (repaint_in_ticks),
+// changes reach the face as the pacer allows, and only when the text or the filled width
+// changed: an upload sends its lines faster than that.
 class Hint_line : public QLabel {
     Q_OBJECT
   public:
     explicit Hint_line(QWidget* parent = nullptr);
-    ~Hint_line() override;
     void set_back_color(const QColor& color);
     QColor back_color() const { return back_color_; }
     // The base colour darker by a quarter, in 8 bits a channel as it is painted.
@@ -136,31 +120,18 @@ class Hint_line : public QLabel {
     void set_progress(double share);
     double progress() const { return progress_; }
     void repaint_in_ticks(Event_services& events);
-    int composed_faces() const { return composed_faces_; }
 
   protected:
     void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
   private:
     int filled_width_for(double share) const;
+    bool face_is_current() const;
     void changed();
-    void show_now();
-    void paint_background();
-    void draw_text(QPainter& painter, int filled, const QColor& pen);
-    QImage* composable_target(const QPainter& painter, const QPaintEvent& e, QPoint& at) const;
+    bool show_now();
     QColor back_color_;
     QString text_;
     double progress_ = -1;
-    double shown_progress_ = -1;        // the share the face shows
-    QPixmap background_;                // the style sheet's painting, empty when out of date
-    std::optional<QColor> plain_back_;  // its one colour, when it is one
-    Glyph_strip strip_;
-    int composed_faces_ = 0;
-    Event_services* events_ = nullptr;
-    std::unique_ptr<Window_timer> tick_;
-    std::int64_t shown_at_ms_ = -kHintFaceMs;
-    bool show_posted_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    double shown_progress_ = -1;  // the share the face shows
+    std::unique_ptr<Repaint_pacer> pacer_;
 };

@@ -11,7 +11,7 @@
 
 #include "app/controls.h"
 #include "app/key_codes.h"
-#include "app/record_lines.h"
+#include "app/record_file.h"
 
 namespace {
 constexpr int kTimePrefixChars = 13;  // "10:50:05.123 "
@@ -50,32 +50,31 @@ Line_list::Line_list(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
-    refresh_timer_.setSingleShot(true);
-    connect(&refresh_timer_, &QTimer::timeout, this, [this] { refresh(); });
+}
+
+void Line_list::repaint_in_ticks(Event_services& events) {
+    pacer_ = std::make_unique<Repaint_pacer>(events, [this] { return refresh(); });
 }
 
 void Line_list::schedule_refresh() {
-    if (refresh_timer_.isActive() || refresh_posted_) return;
-    const qint64 since = since_refresh_.isValid() ? since_refresh_.elapsed() : kStreamRepaintMs;
-    if (since < kStreamRepaintMs) {
-        refresh_timer_.start(int(kStreamRepaintMs - since));
-        return;
+    if (pacer_) {
+        pacer_->changed();
+    } else {
+        refresh();
     }
-    refresh_posted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (refresh_posted_) refresh();
-        },
-        Qt::QueuedConnection);
+}
+
+void Line_list::refresh_now() {
+    if (pacer_) {
+        pacer_->show_now();
+    } else {
+        refresh();
+    }
 }
 
 // Only what changed is painted again: the rows appended since the last refresh and the
 // rows whose selection changed; a scroll moves the picture and paints the uncovered rows.
-void Line_list::refresh() {
-    refresh_timer_.stop();
-    refresh_posted_ = false;
-    since_refresh_.start();
+bool Line_list::refresh() {
     update_scroll_ranges();
     scroll_to_selection();
     for (int row = std::max(painted_count_, top_row());
@@ -88,6 +87,7 @@ void Line_list::refresh() {
     }
     painted_count_ = count();
     painted_selected_ = selected_;
+    return true;
 }
 
 void Line_list::update_row(int row) {

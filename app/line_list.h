@@ -1,13 +1,14 @@
 #pragma once
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
 #include <QStaticText>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "app/repaint_pacer.h"
 
 // The lines of a list box, kept as 8-bit text in one buffer: the log grows without limit,
 // so each line costs its characters, one offset and its arrival time.
@@ -49,8 +50,11 @@ class Line_list : public QAbstractScrollArea {
     void set_selected_index(int row);
     QString selected_text() const { return selected_ < 0 ? QString() : store_.line(selected_); }
     int top_row() const;
+    // Appends come in floods from the serial line: once given a clock, the scroll bars and
+    // the picture follow as the pacer allows, not after every line.
+    void repaint_in_ticks(Event_services& events);
     // Brings the scroll bars and the view up to date now (normally done a little later).
-    void refresh_now() { refresh(); }
+    void refresh_now();
     int row_at(int y) const;
     const Line_store& store() const { return store_; }
 
@@ -84,20 +88,14 @@ class Line_list : public QAbstractScrollArea {
     void update_scroll_ranges();
     void scroll_to_selection();
     void move_selection_by_key(int row);
-    // Appends come in floods from the serial line: the scroll bars and the picture are
-    // brought up to date at most 25 times a second, not after every line. After a quiet
-    // spell the refresh comes on the event loop's next turn, so that it is painted in one
-    // picture with whatever else changed meanwhile (a record's hint and progress).
     void schedule_refresh();
-    void refresh();
+    bool refresh();
     void update_row(int row);
 
     Line_store store_;
     bool show_times_ = false;
     int selected_ = -1;
-    QTimer refresh_timer_;
-    QElapsedTimer since_refresh_;
-    bool refresh_posted_ = false;
+    std::unique_ptr<Repaint_pacer> pacer_;
     int painted_count_ = 0;      // rows that existed at the last refresh
     int painted_selected_ = -1;  // the selection at the last refresh
     // Laid-out text of the rows last painted: a scroll by a line re-lays out one row.

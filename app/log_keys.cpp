@@ -11,7 +11,7 @@
 
 #include "app/line_list.h"
 #include "app/log_find.h"
-#include "app/record_lines.h"
+#include "app/record_file.h"
 #include "app/session_record.h"
 #include "app/user_prefs.h"
 #include "app/vimbo_form.h"

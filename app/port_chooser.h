@@ -1,7 +1,10 @@
 #pragma once
 #include <QDialog>
+#include <QString>
+#include <memory>
 #include <vector>
 
+#include "serial/event_services.h"
 #include "serial/port_rows.h"
 
 class QLabel;
@@ -45,4 +48,34 @@ class Port_chooser : public QDialog {
     QPushButton* use_ = nullptr;
     QLabel* message_ = nullptr;
     std::vector<Port_row> rows_;
+};
+
+class Vimbo_form;
+class Port_chooser;
+struct Port_row;
+
+// A right click on "Com/usb" opens the port chooser; picking a port links it to a COM
+// number in the working folder (on Windows: takes its number), puts the number into the
+// box and opens it as a click on "Com/usb" does. The list follows plugging and unplugging
+// once a second while it is shown.
+class Port_choosing {
+  public:
+    explicit Port_choosing(Vimbo_form& form);
+    ~Port_choosing();
+
+    void Cmd_com_usb_MouseDown(Qt::MouseButton button);
+    void show_chooser();
+    void refresh();
+    void pick();
+    // Null until the first right click.
+    Port_chooser* chooser() const { return chooser_; }
+
+    static constexpr int kRefreshMs = 1000;
+
+  private:
+    void pick_row(const Port_row& row);
+    void tell(const QString& text);
+    Vimbo_form& f_;
+    Port_chooser* chooser_ = nullptr;  // owned by the window
+    std::unique_ptr<Window_timer> refresh_timer_;
 };

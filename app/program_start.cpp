@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include "app/qt_event_services.h"
 #include "app/vimbo_form.h"
+#include "serial/qt_event_services.h"
 #include "serial/qt_port_backend.h"
 
 int run_program(int argc, char* argv[], QObject* window_watcher) {

@@ -3,43 +3,26 @@
 #include "app/session_record.h"
 #include "app/vimbo_form.h"
 
-// The indicator goes on and off with every line of a stream; its face follows in ticks.
-Receiver::Receiver(Vimbo_form& form) : f_(form) {
-    f_.Cmd_reserve_2->repaint_caption_in_ticks();
+Receiver::Receiver(Vimbo_form& form)
+    : f_(form),
+      lines_(form.state,
+             {[this](const QString& line) { f_.record().received(line); },
+              [this](const QString& line) { console_line(line); },
+              [this](bool under_way) {
+                  f_.Cmd_reserve_2->set_caption(under_way ? QStringLiteral("rx") : QString());
+              }}) {
+    // The indicator goes on and off with every line of a stream; its face follows in ticks.
+    f_.Cmd_reserve_2->repaint_caption_in_ticks(f_.pump.events());
 }
 
 void Receiver::MSerial_OnComm() {
-    Form_state& s = f_.state;
-    store_one_char(s.Rx_char, f_.MSerial.Input());
-    if (s.Rx_char == QLatin1String("\n")) {
-        store_one_char(s.Rx_char, QString());
-        return;
-    }
-    if (s.Rx_char == QLatin1String("\r")) {
-        end_of_line();
-        return;
-    }
-    f_.Cmd_reserve_2->set_caption(QStringLiteral("rx"));
-    s.Rx_partial += s.Rx_char;
-    store_one_char(s.Rx_char, QString());
-    if (s.Rx_partial.size() >= kMaxPartialLine) end_of_line();
+    lines_.take(f_.MSerial.Input());
 }
 
-void Receiver::end_of_line() {
-    Form_state& s = f_.state;
-    s.Rx_line = s.Rx_partial;
-    f_.record().received(s.Rx_line);
-    s.Rx_partial.clear();
-    store_one_char(s.Rx_char, QString());
-    f_.Cmd_reserve_2->set_caption(QString());
-    store_one_char(s.Rx_first, s.Rx_line);
-    if (s.Rx_first == QLatin1String("#")) {
-        s.Rx_reply = s.Rx_line;
-        return;
-    }
-    f_.show_in_log(s.Rx_line);
-    if (!f_.Text_to_copy->isHidden() && s.Rx_line.size() < 1024) {
-        f_.Text_to_copy->append_text(s.Rx_line + s.CrLf);
+void Receiver::console_line(const QString& line) {
+    f_.show_in_log(line);
+    if (!f_.Text_to_copy->isHidden() && line.size() < 1024) {
+        f_.Text_to_copy->append_text(line + f_.state.CrLf);
     }
 }
 

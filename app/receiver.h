@@ -1,10 +1,11 @@
 #pragma once
+#include "serial/receive_lines.h"
 
 class Vimbo_form;
 
-// Everything the board sends passes here, one character per notification: lines are
-// assembled at CR (LF is dropped); "#" lines go to the mailbox, all others to the log.
-// Also the tick handlers of the two one-shot timeouts.
+// The window's receive handler and the tick handlers of the two one-shot timeouts. Lines
+// are assembled by Receive_lines; here they reach the session record, the log and the copy
+// box, and the receive indicator shows "rx" while a line comes in.
 class Receiver {
   public:
     explicit Receiver(Vimbo_form& form);
@@ -13,10 +14,10 @@ class Receiver {
     void Timer1_Timer();
     void Timer2_Timer();
 
-    // A line that never ends (noise, wrong rate) is ended here, as if a CR had arrived.
-    static constexpr int kMaxPartialLine = 64 * 1024;
+    static constexpr int kMaxPartialLine = Receive_lines::kMaxPartialLine;
 
   private:
-    void end_of_line();
+    void console_line(const QString& line);
     Vimbo_form& f_;
+    Receive_lines lines_;
 };

@@ -4,8 +4,7 @@
 #include <QDir>
 #include <utility>
 
-#include "app/record_disk.h"
-#include "app/record_lines.h"
+#include "app/record_file.h"
 
 Session_record::Session_record(const QString& working_folder, std::function<std::int64_t()> wall_ms,
                                Record_disk& disk, bool on)

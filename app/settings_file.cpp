@@ -5,6 +5,7 @@
 #include "app/port_opening.h"
 #include "app/settings_lines.h"
 #include "app/vimbo_form.h"
+#include "base/text_lines.h"
 
 Settings_file::Settings_file(Vimbo_form& form) : f_(form) {
     f_.on(f_.Cmd_save_settings, &QPushButton::clicked, [this] { Cmd_save_settings_Click(); });
@@ -44,7 +45,7 @@ void Settings_file::read_at_start() {
     Tracked_file file(f_.files, kSettingsFileName);
     if (!file.open(QIODevice::ReadOnly)) return;  // no settings yet: empty boxes
     const QByteArray content = file.read(kMaxBytesRead);
-    const Settings_read read = settings_from_lines(split_settings_lines(content));
+    const Settings_read read = settings_from_lines(split_lines(content, 3));
     Form_state& s = f_.state;
     if (read.lines_read >= 1) {
         s.Com_number = read.Com_number;

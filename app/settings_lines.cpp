@@ -26,23 +26,6 @@ QByteArray settings_file_text(const Settings_to_save& values) {
            latin1_line(values.Module_id, kModuleIdComment);
 }
 
-QStringList split_settings_lines(const QByteArray& content, int max_lines) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = content.size();
-    for (qsizetype i = 0; i < n && lines.size() < max_lines; ++i) {
-        const char c = content[i];
-        if (c != '\r' && c != '\n') continue;
-        lines << QString::fromLatin1(content.constData() + start, i - start);
-        if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < n && lines.size() < max_lines) {
-        lines << QString::fromLatin1(content.constData() + start, n - start);
-    }
-    return lines;
-}
-
 Settings_read settings_from_lines(const QStringList& lines) {
     Settings_read read;
     if (lines.size() < 1) return read;

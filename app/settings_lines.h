@@ -38,8 +38,3 @@ struct Settings_read {
     bool complete() const { return lines_read == 3; }
 };
 Settings_read settings_from_lines(const QStringList& lines);
-
-// Splits file content into lines, one byte per character. CR LF, a bare CR and a bare LF
-// each end a line (the file may have been edited on any system); text after the last line
-// end is a line of its own. At most max_lines are returned.
-QStringList split_settings_lines(const QByteArray& content, int max_lines = 3);

@@ -12,24 +12,24 @@
 #include "app/backup_viewer.h"
 #include "app/board_compare.h"
 #include "app/control_table.h"
+#include "app/examples.h"
 #include "app/form_transfer_view.h"
 #include "app/log_keys.h"
-#include "app/port_choosing.h"
+#include "app/modes.h"
+#include "app/port_chooser.h"
 #include "app/port_opening.h"
 #include "app/receiver.h"
-#include "app/record_disk.h"
+#include "app/record_file.h"
 #include "app/record_menu.h"
+#include "app/sending.h"
 #include "app/session_record.h"
 #include "app/settings_file.h"
+#include "app/upload_commands.h"
 #include "app/user_prefs.h"
 #include "base/programming_error.h"
-#include "console/examples.h"
-#include "console/modes.h"
-#include "console/sending.h"
 #include "eeprom/eeprom_read.h"
 #include "serial/failures.h"
 #include "serial/qt_port_list.h"
-#include "upload/upload_commands.h"
 
 static void load_resources() {
     Q_INIT_RESOURCE(resources);
@@ -64,7 +64,10 @@ Vimbo_form::Vimbo_form(Form_services services, QWidget* parent)
     MSerial.set_port_list(port_list_);
     build_controls();
     set_focus_order();
+    // The pictures that follow the serial line's streams are paced on the window's clock.
     Label1->repaint_in_ticks(services.events);
+    List_1->repaint_in_ticks(services.events);
+    List_cmd_list->repaint_in_ticks(services.events);
     start_record(services.record_disk);
     load_resources();
     setWindowIcon(QIcon(QStringLiteral(":/vimbo.png")));

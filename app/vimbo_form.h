@@ -7,10 +7,10 @@
 #include <type_traits>
 
 #include "app/controls.h"
-#include "app/dialogs.h"
 #include "app/editor_launcher.h"
 #include "app/form_state.h"
 #include "app/line_list.h"
+#include "app/qt_dialogs.h"
 #include "base/open_files.h"
 #include "serial/event_services.h"
 #include "serial/port_backend.h"

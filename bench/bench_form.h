@@ -8,9 +8,9 @@
 
 #include "app/line_list.h"
 #include "app/port_opening.h"
-#include "app/qt_event_services.h"
 #include "app/vimbo_form.h"
 #include "bench/bench_support.h"
+#include "serial/qt_event_services.h"
 
 // The window shown and painting in a temporary working folder, its port open at 115200
 // baud on a device in memory. With show_times the log shows each line's arrival time.

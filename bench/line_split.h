@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/qt_event_services.h"
 #include "bench/bench_support.h"
 #include "serial/event_services.h"
+#include "serial/qt_event_services.h"
 
 // Where the time of one upload line goes: the moments from the "#$" being read off the port
 // to the next line going out, noted as they happen and split per line afterwards.

@@ -6,10 +6,9 @@
 #include <QTemporaryDir>
 
 #include "app/port_chooser.h"
-#include "app/port_choosing.h"
-#include "app/qt_event_services.h"
 #include "app/vimbo_form.h"
 #include "bench/bench_support.h"
+#include "serial/qt_event_services.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "app/port_opening.h"
-#include "app/qt_event_services.h"
 #include "app/vimbo_form.h"
+#include "serial/qt_event_services.h"
 #include "serial/qt_port_backend.h"
 #include "tests/support/fakes.h"
 #include "tests/support/sim_process.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/qt_event_services.h"
 #include "app/vimbo_form.h"
 #include "bench/bench_support.h"
+#include "serial/qt_event_services.h"
 #include "serial/qt_port_backend.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "app/port_opening.h"
-#include "app/qt_event_services.h"
 #include "app/receiver.h"
+#include "app/upload_commands.h"
 #include "app/vimbo_form.h"
 #include "bench/bench_support.h"
 #include "bench/line_split.h"
+#include "serial/qt_event_services.h"
 #include "serial/qt_port_backend.h"
 #include "tests/support/fakes.h"
 #include "tests/support/sim_process.h"
-#include "upload/upload_commands.h"
 
 namespace {
 
@@ -202,8 +202,6 @@ static void upload_over_pty(benchmark::State& state, bool shown) {
         const double sim_s = std::accumulate(line_to_reply.begin(), line_to_reply.end(), 0.0) / 1e3;
         state.counters["sim_reply_s"] = sim_s;
         state.counters["wall_less_sim_over_floor"] = (wall - sim_s) / kFloorSeconds;
-        // Hint line faces composed from glyph pictures, of all faces it painted.
-        state.counters["hint_faces_composed"] = form.Label1->composed_faces();
         report_split(state, split);
     }
     sim.stop();

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/qt_event_services.h"
 #include "bench/bench_support.h"
 #include "bench/line_split.h"
+#include "serial/qt_event_services.h"
 
 // 1000 ticks of the window timer the program uses, through Qt's event loop: how late each
 // one comes after its interval (it must never come early). The intervals run from 1 to

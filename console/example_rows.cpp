@@ -1,6 +1,7 @@
 #include "console/example_rows.h"
 
 #include "base/colors.h"
+#include "base/text_lines.h"
 
 QString examples_file_name(const QString& module_id) {
     return trim_blanks(module_id) + QStringLiteral("_cmd.txt");
@@ -12,21 +13,6 @@ std::optional<QChar> mode_digit_for(const QColor& command_line_color) {
     return std::nullopt;
 }
 
-QStringList file_lines(const QByteArray& content) {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype size = content.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = content.at(i);
-        if (c != '\r' && c != '\n') continue;
-        lines << QString::fromLatin1(content.constData() + start, i - start);
-        if (c == '\r' && i + 1 < size && content.at(i + 1) == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < size) lines << QString::fromLatin1(content.constData() + start, size - start);
-    return lines;
-}
-
 std::optional<QString> list_row(const QString& line, QChar mode_digit) {
     const QString trimmed = trim_blanks(line);
     if (trimmed.isEmpty() || trimmed.at(0) != mode_digit) return std::nullopt;
@@ -36,7 +22,7 @@ std::optional<QString> list_row(const QString& line, QChar mode_digit) {
 
 QStringList list_rows(const QByteArray& content, QChar mode_digit) {
     QStringList rows;
-    for (const QString& line : file_lines(content)) {
+    for (const QString& line : split_lines(content)) {
         if (auto row = list_row(line, mode_digit)) rows << *row;
     }
     return rows;

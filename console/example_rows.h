@@ -17,9 +17,6 @@ QString examples_file_name(const QString& module_id);
 // pure blue (PC command mode), none for any other colour (no mode chosen yet).
 std::optional<QChar> mode_digit_for(const QColor& command_line_color);
 
-// The lines of a file read as 8-bit text; CR LF, a lone CR and a lone LF each end a line.
-QStringList file_lines(const QByteArray& content);
-
 // The list row a file line gives in the mode of that digit: the line trimmed, its digit and
 // the one character after it dropped, trimmed again. None when the line belongs to no or
 // another mode.

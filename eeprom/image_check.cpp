@@ -98,6 +98,8 @@ Record decode_record(QByteArrayView line) {
 }
 
 // The next line of the content from pos on, without its LF or CR LF; pos moves past it.
+// Unlike split_lines (base/text_lines.h), a lone CR does not end a line here: the backups
+// are written with CR LF, and a stray CR is a fault reported on its own line.
 QByteArrayView next_line(QByteArrayView content, qsizetype& pos) {
     const qsizetype start = pos;
     const qsizetype lf = content.indexOf('\n', start);

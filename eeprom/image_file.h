@@ -22,7 +22,6 @@ class Image_file {
     // when it could not be written (disk full, file closed under the read); a line written
     // in part is cut off again, so the file holds whole lines only.
     bool write_line(const QString& text);
-    int lines_written() const { return lines_; }
     // Closes the file and puts it in place of the named one. False on a failure; the
     // temporary file is then still there for keep_partial().
     bool commit();

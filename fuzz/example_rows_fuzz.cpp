@@ -6,6 +6,7 @@
 #include <QColor>
 
 #include "app/control_table.h"
+#include "base/text_lines.h"
 #include "console/example_rows.h"
 #include "fuzz/fuzz_check.h"
 
@@ -144,7 +145,7 @@ void check_file_name_and_colours(const QString& engine_id, const uint8_t* rgb) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QStringList lines = file_lines(content);
+    const QStringList lines = split_lines(content);
     check_lines(content, lines);
     check_rows(content, lines);
     for (const QString& line : lines) check_split(line);

@@ -4,7 +4,7 @@
 // is saved and read again; and its first three lines also serve as the texts of the three
 // setting boxes for a save.
 #include "app/settings_lines.h"
-#include "console/example_rows.h"
+#include "base/text_lines.h"
 #include "fuzz/fuzz_check.h"
 #include "serial/number_text.h"
 
@@ -33,7 +33,7 @@ void check_read(const QStringList& lines, const Settings_read& read) {
 }
 
 Settings_read read_back(const QByteArray& text) {
-    const QStringList lines = split_settings_lines(text);
+    const QStringList lines = split_lines(text, 3);
     const Settings_read read = settings_from_lines(lines);
     check_read(lines, read);
     return read;
@@ -81,10 +81,10 @@ void check_saved_again(const Settings_read& first) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
-    // The settings and the examples file split lines by the same rule.
-    const QStringList all_lines = file_lines(content);
+    // A limit on the lines only stops the split early.
+    const QStringList all_lines = split_lines(content);
     for (int max_lines = 0; max_lines <= 4; ++max_lines) {
-        FUZZ_CHECK(split_settings_lines(content, max_lines) == all_lines.mid(0, max_lines));
+        FUZZ_CHECK(split_lines(content, max_lines) == all_lines.mid(0, max_lines));
     }
     const Settings_read read = read_back(content);
     check_saved_again(read);

@@ -13,13 +13,3 @@ void Pump::wait_until(const std::function<bool()>& done) {
         check_ending();
     }
 }
-
-void Pump::yield() {
-    check_ending();
-    bool ran = false;
-    events_.post([&ran] { ran = true; });
-    while (!ran) {
-        events_.wait_for_events();
-        check_ending();
-    }
-}

@@ -13,8 +13,6 @@ class Pump {
     explicit Pump(Event_services& events) : events_(events) {}
 
     void wait_until(const std::function<bool()>& done);
-    // Lets the events already pending run, without sleeping.
-    void yield();
     void request_end() { ending_ = true; }
     bool ending() const { return ending_; }
     void check_ending() const;

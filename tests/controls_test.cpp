@@ -5,14 +5,13 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
 #include "app/controls.h"
-#include "app/glyph_strip.h"
 #include "app/line_list.h"
+#include "serial/qt_event_services.h"
 #include "tests/support/hint_picture.h"
 #include "tests/support/virtual_clock.h"
 
@@ -111,10 +110,9 @@ TEST(Hint_line_look, FillIsPaintedFromTheLeftInTheDarkerColourUnderTheText) {
     EXPECT_EQ(painted_fill(line), 98);
 }
 
-// Faces composed from glyph pictures equal the painter's own drawing of the background, the
-// fill and the text pixel for pixel, with the fill edge anywhere, through a glyph too; a
-// text they can't promise is drawn by the painter.
-TEST(Hint_line_look, ComposedFacesEqualThePaintersDrawing) {
+// The line is the painter's plain drawing of the base colour, the fill and the text, pixel
+// for pixel, with the fill edge anywhere, through a glyph too.
+TEST(Hint_line_look, TheLineIsTheBaseTheFillAndTheTextAsThePainterDrawsThem) {
     QWidget window;
     Hint_line line(&window);
     line.setGeometry(2, 262, 392, 17);
@@ -124,91 +122,16 @@ TEST(Hint_line_look, ComposedFacesEqualThePaintersDrawing) {
         line.render(&target);
         return differing_pixels(target, painters_drawing(line));
     };
-    line.set_text("   ");
-    EXPECT_EQ(differing(), 0);  // drawn: a line without ink proves nothing
-    line.set_text(":10000000000102030405060708090A0B0C0D0E0F78");
-    EXPECT_EQ(differing(), 0);  // drawn, and the look proven by it
-    EXPECT_EQ(line.composed_faces(), 0);
-
-    // Hex lines with kerned pairs (AA, BC, DA, FA) and one longer than the line.
-    const QStringList texts{":1000100098765432FEDCBA98ABCDEF0123456789ab",
-                            "S1130000285F245FDAFA22AA000424290008237D2B",
-                            QString(200, QLatin1Char('8'))};
-    int composed = 0;
-    for (const QString& text : texts) {
+    for (const QString& text : {QString(":1000100098765432FEDCBA98ABCDEF0123456789ab"),
+                                QString(200, QLatin1Char('8')), QString("a\tb Gr\u00fc\u00dfe")}) {
         line.set_text(text);
-        for (int edge = 0; edge <= line.width(); edge += 7) {
+        for (int edge = 0; edge <= line.width(); edge += 49) {
             line.set_progress(double(edge) / line.width());
             EXPECT_EQ(differing(), 0) << text.toStdString() << " filled to " << edge;
-            EXPECT_EQ(line.composed_faces(), ++composed);
         }
     }
-    // Letters that kern or share pixels, a ligature: composed or not, the same pixels.
-    line.set_progress(0.4);
-    for (const QString& text : {QString("#$ Hardware Id = #2418 (AT+CSQ) [0..9] {x} ~_|"),
-                                QString(" Double Click on the Update.file ( eg: 24xx.Upd )"),
-                                QString("AVATAR Tally WAY, LTd.")}) {
-        line.set_text(text);
-        EXPECT_EQ(differing(), 0) << text.toStdString();
-    }
-    composed = line.composed_faces();
-    // A tab, a character outside ASCII: the painter draws them.
-    for (const QString& text : {QString("a\tb"), QString("Grüße")}) {
-        line.set_text(text);
-        EXPECT_EQ(differing(), 0) << text.toStdString();
-        EXPECT_EQ(line.composed_faces(), composed) << text.toStdString();
-    }
-    // A new colour is a new look: proven by its first face again.
-    line.set_back_color(QColor(255, 0, 0));
-    line.set_text("0123");
+    line.set_back_color(QColor(255, 0, 0));  // a new colour: the fill follows it
     EXPECT_EQ(differing(), 0);
-    EXPECT_EQ(line.composed_faces(), composed);
-    line.set_text("4567");
-    EXPECT_EQ(differing(), 0);
-    EXPECT_EQ(line.composed_faces(), composed + 1);
-}
-
-// In a shown window the faces go to the window's own picture, at the line's place in it.
-TEST(Hint_line_look, OnTheScreenTheComposedFaceIsTheLinesPicture) {
-    QWidget window;
-    window.resize(398, 302);
-    Hint_line line(&window);
-    line.setGeometry(2, 262, 392, 17);
-    line.set_back_color(kLightYellow);
-    window.show();
-    auto on_screen = [&] {
-        return window.screen()->grabWindow(window.winId()).toImage().copy(line.geometry());
-    };
-    line.set_text("AT+CSQ 0123456789");  // drawn by the painter, and proves the look
-    ASSERT_TRUE(
-        events_until([&] { return differing_pixels(on_screen(), painters_drawing(line)) == 0; }));
-    line.set_text(":10001000FA22AA0042");
-    line.set_progress(0.5);
-    ASSERT_TRUE(events_until([&] { return line.composed_faces() == 1; }));
-    EXPECT_EQ(differing_pixels(on_screen(), painters_drawing(line)), 0);
-}
-
-// A composed line that differs from the painter's drawing stops composing for that look.
-TEST(Hint_line_look, AFaceUnlikeThePaintersStopsComposing) {
-    Glyph_strip strip;
-    const QFont font;
-    strip.set_look(
-        {font, Qt::black, kLightYellow, kFill, QSize(392, 17), QImage::Format_RGB32, 96, 96});
-    ASSERT_TRUE(strip.compose("0123", 0));
-    EXPECT_EQ(strip.proof(), Glyph_strip::Proof::pending);
-    QImage unlike = strip.picture();
-    unlike.setPixel(0, 0, qRgb(1, 2, 3));
-    strip.prove(unlike);
-    EXPECT_EQ(strip.proof(), Glyph_strip::Proof::failed);
-    EXPECT_FALSE(strip.compose("0123", 0));
-    strip.set_look({font, Qt::black, kLightYellow, kFill, QSize(392, 17), QImage::Format_RGB32, 96,
-                    96});  // the same look: still stopped
-    EXPECT_FALSE(strip.compose("0123", 0));
-    strip.set_look({font, Qt::black, kFill, kLightYellow, QSize(392, 17), QImage::Format_RGB32, 96,
-                    96});  // a new look starts over
-    ASSERT_TRUE(strip.compose("0123", 0));
-    strip.prove(strip.picture());
-    EXPECT_EQ(strip.proof(), Glyph_strip::Proof::held);
 }
 
 // A step of the progress is painted only when the fill grows by a pixel, and in the same
@@ -280,10 +203,10 @@ TEST(Hint_line_look, OnAClockTheFaceFollowsAtMostOnceATick) {
     ASSERT_GE(changes.size(), 2u);
     EXPECT_EQ(changes.front(), 1000);  // after a quiet spell: on the loop's next turn
     for (std::size_t i = 1; i < changes.size(); ++i) {
-        EXPECT_GE(changes[i] - changes[i - 1], kHintFaceMs);
+        EXPECT_GE(changes[i] - changes[i - 1], kStreamRepaintMs);
     }
     EXPECT_LE(changes.size(), 26u);
-    EXPECT_LE(changes.back(), 1990 + kHintCatchUpMs);  // the last change, by the catch-up
+    EXPECT_LE(changes.back(), 1990 + kCatchUpMs);  // the last change, by the catch-up
     EXPECT_EQ(line.text(), "line 99");
     EXPECT_EQ(painted_fill(line), 392);
 
@@ -291,7 +214,7 @@ TEST(Hint_line_look, OnAClockTheFaceFollowsAtMostOnceATick) {
     line.set_text("line 99");
     line.set_progress(1.0);
     EXPECT_EQ(clock.timers_enabled(), 0);
-    clock.advance(kHintFaceMs);
+    clock.advance(kStreamRepaintMs);
     line.set_progress(0.5);  // after a quiet spell: on the loop's next turn
     EXPECT_EQ(painted_fill(line), 392);
     clock.run_pending();
@@ -301,14 +224,14 @@ TEST(Hint_line_look, OnAClockTheFaceFollowsAtMostOnceATick) {
     line.set_progress(0.75);  // within a tick of the last change: with a later change...
     EXPECT_EQ(painted_fill(line), 196);
     EXPECT_EQ(clock.timers_enabled(), 1);
-    clock.advance(kHintFaceMs);
+    clock.advance(kStreamRepaintMs);
     line.set_progress(0.8);
     EXPECT_EQ(clock.timers_enabled(), 0);  // ...which wakes no timer
     clock.run_pending();
     EXPECT_EQ(painted_fill(line), 314);
     clock.advance(1);
     line.set_progress(0.9);  // ...or, when none comes, at the catch-up
-    clock.advance(kHintCatchUpMs - 2);
+    clock.advance(kCatchUpMs - 2);
     clock.run_pending();
     EXPECT_EQ(painted_fill(line), 314);
     clock.advance(1);
@@ -329,7 +252,8 @@ TEST(Vb_button_caption, CaptionChangesAtOnceAndTheFaceFollowsInTicks) {
     Vb_button indicator(&window);
     indicator.setGeometry(352, 80, 43, 18);
     indicator.setText("---");
-    indicator.repaint_caption_in_ticks();
+    Qt_event_services events;
+    indicator.repaint_caption_in_ticks(events);
     Paint_counter counter(&indicator);
     window.show();
     ASSERT_TRUE(events_until([&] { return counter.paints > 0; }));  // the first picture
@@ -364,6 +288,8 @@ TEST(Line_list_refresh, TheViewCatchesUpWithTheNewestLine) {
     QWidget window;
     window.resize(398, 302);
     Line_list list(&window);
+    Qt_event_services events;
+    list.repaint_in_ticks(events);
     list.setGeometry(2, 3, 306, 235);
     window.show();
     QApplication::processEvents();

@@ -30,14 +30,6 @@ TEST(Example_rows, ModeDigitComesFromTheExactColour) {
     EXPECT_EQ(mode_digit_for(QColor()), std::nullopt);
 }
 
-TEST(Example_rows, EveryKindOfLineEndEndsOneLine) {
-    EXPECT_EQ(file_lines("a\r\nb\rc\nd"), (QStringList{"a", "b", "c", "d"}));
-    EXPECT_EQ(file_lines("a\r\n\r\nb\r\n"), (QStringList{"a", "", "b"}));
-    EXPECT_EQ(file_lines("\n\r"), (QStringList{"", ""}));  // LF CR: two ends
-    EXPECT_EQ(file_lines(""), QStringList{});
-    EXPECT_EQ(file_lines("\xe9t\xe9"), QStringList{QString::fromLatin1("\xe9t\xe9")});
-}
-
 TEST(Example_rows, TheDigitAndOneSeparatorAreDroppedAndTheRestTrimmed) {
     const QChar at('1');
     EXPECT_EQ(list_row("1 AT+CSQ          Signal", at), "AT+CSQ          Signal");

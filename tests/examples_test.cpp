@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "app/control_table.h"
+#include "app/examples.h"
 #include "app/shipped_files.h"
-#include "console/examples.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/list_clicks.h"
 

@@ -6,7 +6,6 @@
 #include "app/line_list.h"
 #include "app/log_find.h"
 #include "app/log_keys.h"
-#include "app/log_search.h"
 #include "tests/support/form_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "app/control_table.h"
-#include "console/modes.h"
+#include "app/modes.h"
 #include "tests/support/form_fixture.h"
 
 class Modes_test : public Form_test {

@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include "app/port_chooser.h"
-#include "app/port_choosing.h"
 #include "tests/support/fake_port_list.h"
 #include "tests/support/pty_fixture.h"
 

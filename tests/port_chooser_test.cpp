@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "app/port_chooser.h"
-#include "app/port_choosing.h"
 #include "serial/com_links.h"
 #include "tests/support/form_fixture.h"
 

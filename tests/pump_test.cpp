@@ -82,20 +82,6 @@ TEST_F(Pump_test, ClosingTheWindowFromItsFrameDoesWhatExitDoes) {
     EXPECT_TRUE(f.pump.ending());
 }
 
-TEST_F(Pump_test, YieldRunsPendingEventsWithoutMovingTheClock) {
-    Vimbo_form& f = make_form();
-    open_port(3);
-    board().deliver("OK\r");
-    board().deliver_after(10, "later\r");
-    f.handle([&] { f.pump.yield(); });
-    EXPECT_EQ(clock_.now_ms(), 0);
-    // One round of notifications runs to the end of the line.
-    EXPECT_EQ(log_lines().last(), "OK");
-    EXPECT_EQ(f.state.Rx_partial, "");
-    clock_.run_pending();
-    EXPECT_EQ(log_lines().last(), "OK");
-}
-
 TEST_F(Pump_test, AWaiterSeesEachHashLineEvenWhenTwoArriveTogether) {
     Vimbo_form& f = make_form();
     open_port(3);

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "console/sending.h"
+#include "app/sending.h"
 #include "tests/support/form_fixture.h"
 
 class Sending_test : public Form_test {

@@ -4,8 +4,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/record_disk.h"
-#include "app/record_lines.h"
+#include "app/record_file.h"
 #include "app/record_menu.h"
 #include "app/session_record.h"
 #include "tests/support/form_fixture.h"

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/settings_lines.h"
+#include "base/text_lines.h"
 #include "serial/number_text.h"
 #include "tests/support/qt_printers.h"
 
@@ -28,18 +29,6 @@ TEST(Settings_lines, TheThreeLinesCarryTheValuesAsTypedWithTheirCommentsAndCrLf)
     EXPECT_EQ(trim_blanks("\t3 "), "\t3");
     EXPECT_TRUE(settings_file_text({"1", "2", QString::fromUtf8("W\u00e9\u20ac")})
                     .endsWith("\r\nW\xe9?    Last selected GSM Engine.\r\n"));
-}
-
-TEST(Settings_lines, LinesEndAtCrLfCrOrLfAndTheLastNeedsNoLineEnd) {
-    EXPECT_EQ(split_settings_lines(""), QStringList{});
-    EXPECT_EQ(split_settings_lines("\r\n"), QStringList{""});
-    EXPECT_EQ(split_settings_lines("3\r\n9600\r\nM35\r\n"), (QStringList{"3", "9600", "M35"}));
-    EXPECT_EQ(split_settings_lines("3\n9600\rM35"), (QStringList{"3", "9600", "M35"}));
-    EXPECT_EQ(split_settings_lines("3\n\r9600"), (QStringList{"3", "", "9600"}));
-    EXPECT_EQ(split_settings_lines("a\r\n\r\nb\r\nc\r\nd"), (QStringList{"a", "", "b"}));
-    EXPECT_EQ(split_settings_lines("a\r\nb\r\nc\r\nd", 4), (QStringList{"a", "b", "c", "d"}));
-    EXPECT_EQ(split_settings_lines(QByteArray("\xff\0x", 3)),
-              QStringList{QString::fromLatin1("\xff\0x", 3)});
 }
 
 TEST(Settings_lines, ReadingTakesLeadingNumbersAndFourCharactersOfTheEngine) {
@@ -106,7 +95,7 @@ TEST(Settings_lines, WhatAStartReadIsSavedAndReadTheSameAgain) {
     for (const QStringList& lines : files) {
         SCOPED_TRACE(lines.join('|').toStdString());
         const Settings_read first = settings_from_lines(lines);
-        const Settings_read again = settings_from_lines(split_settings_lines(settings_file_text(
+        const Settings_read again = settings_from_lines(split_lines(settings_file_text(
             settings_from_boxes(first.Com_number, first.Baud_rate, first.Module_id))));
         ASSERT_TRUE(again.complete());
         EXPECT_EQ(again.Com_number, first.Com_number);
@@ -140,7 +129,7 @@ TEST(Settings_lines, WhatIsSavedIsWhatTheNextStartReads) {
                       engine = random_text(rng, 7);
         const Settings_to_save saved = settings_from_boxes(com, baud, engine);
         const QByteArray text = settings_file_text(saved);
-        const Settings_read read = settings_from_lines(split_settings_lines(text));
+        const Settings_read read = settings_from_lines(split_lines(text, 3));
         ASSERT_TRUE(read.complete()) << text.toStdString();
         // Characters outside the 8-bit range come back as '?', as they were written.
         const auto as_written = [](const QString& s) { return QString::fromLatin1(s.toLatin1()); };
@@ -165,7 +154,7 @@ TEST(Settings_lines, AnyBytesReadWithoutHarmAsFarAsTheyGo) {
                            : k == 1 ? char('0' + byte(rng) % 10)
                                     : char(byte(rng)));
         }
-        const QStringList lines = split_settings_lines(content);
+        const QStringList lines = split_lines(content, 3);
         ASSERT_LE(lines.size(), 3);
         const Settings_read read = settings_from_lines(lines);
         ASSERT_EQ(read.lines_read, lines.size());

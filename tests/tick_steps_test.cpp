@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/tick_steps.h"
+#include "serial/tick_steps.h"
 
 // The steps of a window timer for every time still left when the loop's timer comes back
 // (to the microsecond, up to three milliseconds): it ticks only when nothing is left; a

@@ -23,7 +23,6 @@ TEST_F(Update_vimbo_test, UpdateSendsEachLineWithCrAtItsTimeAndEndsOnDone) {
     write_file("8800.upd", "L1\r\nL2\r\nL3\r\n");
     Vimbo_form& f = ready();
     f.Text_Cmd->setText("AT+CSQ");
-    f.state.File_id = "2418";
     replies_[3] = "#@";
     sign_on_at(100);
 
@@ -60,7 +59,6 @@ TEST_F(Update_vimbo_test, UpdateSendsEachLineWithCrAtItsTimeAndEndsOnDone) {
     EXPECT_EQ(f.hint(), "L3");  // the last line sent stays in the hint line
     EXPECT_EQ(f.Text_Cmd->text(), "AT+CSQ");
     EXPECT_EQ(f.state.Chosen_file, "8800.upd");
-    EXPECT_EQ(f.state.File_id, "2418");
     EXPECT_EQ(f.state.Eeprom_file, "");
     EXPECT_EQ(f.Cmd_read_eeprom->caption(), "Read EEP");
     EXPECT_TRUE(f.Cmd_read_eeprom->has_normal_face());
@@ -553,16 +551,14 @@ TEST_F(Update_vimbo_test, HardwareIdIsCheckedAgainstTheFileBeingSent) {
         EXPECT_EQ(f.hint(), kPressInitialize);
     }
 
-    // A pick of a 2400 file, then a right click: File_id still says 2400, but 8800.upd goes.
+    // No pick (a right click cleared it): 8800.upd goes, and its id is checked.
     id_ = "#2400";
-    f.state.File_id = "2400";
     f.state.Chosen_file.clear();
     run(f.Cmd_update_vimbo);
     EXPECT_EQ(log_lines().last(), mismatch);
 
     // The picked file is made for the board.
     f.state.Chosen_file = path("2400 main.upd");
-    f.state.File_id = "8800";
     run(f.Cmd_update_vimbo);
     EXPECT_EQ(
         log_lines().mid(3),
@@ -572,14 +568,12 @@ TEST_F(Update_vimbo_test, HardwareIdIsCheckedAgainstTheFileBeingSent) {
 
     // "24xx" is not 2400.
     f.state.Chosen_file = path("24xx.upd");
-    f.state.File_id = "2400";
     run(f.Cmd_update_vimbo);
     EXPECT_EQ(log_lines().last(), mismatch);
     EXPECT_EQ(sent().size(), 1u);
 
     // The EEPROM write checks its own file, whatever was picked.
     f.state.Eeprom_file = "2400.upd";
-    f.state.File_id = "8002";
     run(f.Cmd_write_eeprom);
     EXPECT_EQ(log_lines(),
               (QStringList{"Hardware Id = #2400", "WRITING; 2400.upd", kEepromSuccess}));

@@ -50,17 +50,15 @@ TEST_F(Upload_commands_test, ShowPickAndClearWithTheirCaptionsAndTitles) {
         QDir::toNativeSeparators(QDir::currentPath()) + QDir::separator() + "8002abc.upd";
     EXPECT_EQ(f.state.Chosen_file, chosen);
     EXPECT_TRUE(QFile::exists(f.state.Chosen_file));
-    EXPECT_EQ(f.state.File_id, "8002");
     EXPECT_EQ(f.title(), chosen);
     EXPECT_EQ(f.Cmd_show_upd_file->caption(), "8002abc.upd");
     EXPECT_TRUE(f.File_list_1->isHidden());
     EXPECT_EQ(f.hint(), " Double Click on the Update.file ( eg: 24xx.Upd )");
 
-    // A right press on the list clears the pick; File_id stays.
+    // A right press on the list clears the pick.
     click(f.Cmd_show_upd_file);
     QTest::mousePress(f.File_list_1->viewport(), Qt::RightButton, {}, centre_of(f, "2418.eep"));
     EXPECT_EQ(f.state.Chosen_file, "");
-    EXPECT_EQ(f.state.File_id, "8002");
     EXPECT_EQ(f.Cmd_show_upd_file->caption(), "Upd File ?");
     EXPECT_EQ(f.title(), "");
     EXPECT_EQ(f.hint(), "");
@@ -70,7 +68,6 @@ TEST_F(Upload_commands_test, ShowPickAndClearWithTheirCaptionsAndTitles) {
     write_file("ab", "");
     click(f.Cmd_show_upd_file);
     double_click(f, "ab");
-    EXPECT_EQ(f.state.File_id, "ab");
     EXPECT_EQ(f.Cmd_show_upd_file->caption(), "ab");
     EXPECT_TRUE(log_lines().isEmpty());
     EXPECT_TRUE(port_.writes.empty());

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "app/control_table.h"
+#include "app/upload_commands.h"
 #include "tests/support/form_fixture.h"
 #include "upload/update_vimbo.h"
-#include "upload/upload_commands.h"
 
 // A window with an open port and a scripted board loader on the virtual clock.
 // What every ending of an upload leaves on the window: both transfer buttons idle, the

@@ -8,12 +8,12 @@
 
 #include "app/control_table.h"
 #include "app/port_opening.h"
-#include "app/record_lines.h"
+#include "app/record_file.h"
+#include "app/upload_commands.h"
 #include "eeprom/eeprom_read.h"
 #include "tests/support/pty_fixture.h"
 #include "tests/upload_fixture.h"
 #include "upload/update_vimbo.h"
-#include "upload/upload_commands.h"
 
 namespace {
 QByteArray hex2(int value) {
@@ -189,7 +189,7 @@ TEST_F(Upload_pty_test, UpdateFileOf500LinesPickedInTheList) {
     const QPoint at = f.File_list_1->visualItemRect(items.first()).center();
     QTest::mouseClick(f.File_list_1->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(f.File_list_1->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_EQ(f.state.File_id, "2400");
+    ASSERT_EQ(f.Cmd_show_upd_file->caption(), "2400 fw.upd");
 
     run_transfer(f, f.Cmd_update_vimbo, 120000);
 

@@ -4,7 +4,9 @@
 class QIODevice;
 
 // Reads the file being sent line by line: a line ends at CR LF, at CR alone or at LF alone,
-// and the line end is not part of it. The bytes are kept as they are (8-bit text).
+// and the line end is not part of it. The bytes are kept as they are (8-bit text). The rule
+// is split_lines' (base/text_lines.h), but the file is read as it is sent, from the open
+// file, not whole: it can be closed under the upload, which then fails at its next line.
 class Line_reader {
   public:
     explicit Line_reader(QIODevice& device) : device_(device) {}

@@ -1,7 +1,9 @@
 #include "upload/write_check.h"
 
-#include "app/vimbo_form.h"
+#include "base/dialogs.h"
 #include "eeprom/backup_file.h"
+#include "serial/pump.h"
+#include "transfer/transfer_view.h"
 #include "upload/checked_image.h"
 
 namespace {
@@ -9,12 +11,17 @@ bool is_update_file(const QString& name) {
     return name.endsWith(QStringLiteral(".upd"), Qt::CaseInsensitive);
 }
 
-void refuse(Vimbo_form& f, const QString& fault) {
-    f.log(write_refusal(fault));
-    f.set_title(write_refusal(fault));
-    f.dialogs().message_box(write_refusal_box(fault));
-    f.pump.check_ending();
-}
+struct Refusal {
+    Transfer_view& view;
+    Dialogs& dialogs;
+    Pump& pump;
+    void operator()(const QString& fault) const {
+        view.log(write_refusal(fault));
+        view.set_title(write_refusal(fault));
+        dialogs.message_box(write_refusal_box(fault));
+        pump.check_ending();
+    }
+};
 }  // namespace
 
 QString write_refusal(const QString& fault) {
@@ -32,17 +39,18 @@ QString no_backup_named() {
     return QStringLiteral("no backup named (give one to Read EEP or pick one with UPD File?)");
 }
 
-bool check_before_write(Vimbo_form& f, Checked_image& checked) {
+bool check_before_write(const QString& name, Checked_image& checked, Transfer_view& view,
+                        Dialogs& dialogs, Pump& pump) {
+    const Refusal refuse{view, dialogs, pump};
     checked.clear();
-    const QString name = backup_to_write(f.state.Eeprom_file, f.state.Chosen_file);
     if (is_update_file(name)) return true;
     if (name.isEmpty()) {
-        refuse(f, no_backup_named());
+        refuse(no_backup_named());
         return false;
     }
     const Backup_file backup = load_backup(name);
     if (!backup.sound()) {
-        refuse(f, backup.fault());
+        refuse(backup.fault());
         return false;
     }
     checked.arm(name, backup.content);

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/dialogs.h"
 #include "app/editor_launcher.h"
+#include "app/qt_dialogs.h"
 
 // Dialogs that record what they show and answer as the test scripted.
 class Fake_dialogs : public Dialogs {

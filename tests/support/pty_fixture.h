@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/qt_event_services.h"
 #include "app/vimbo_form.h"
+#include "serial/qt_event_services.h"
 #include "tests/support/fakes.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/sim_process.h"

@@ -2,8 +2,8 @@
 #include <QString>
 #include <functional>
 
-#include "app/qt_event_services.h"
 #include "app/vimbo_form.h"
+#include "serial/qt_event_services.h"
 #include "serial/qt_port_backend.h"
 #include "tests/support/fakes.h"
 

@@ -1,14 +1,14 @@
-#include "console/examples.h"
+#include "app/examples.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 #include "app/key_codes.h"
+#include "app/sending.h"
 #include "app/shipped_files.h"
 #include "app/text_editor.h"
 #include "app/vimbo_form.h"
 #include "console/example_rows.h"
-#include "console/sending.h"
 
 namespace {}  // namespace
 

@@ -2,11 +2,9 @@
 #include <QString>
 #include <Qt>
 
-class Vimbo_form;
+#include "console/mode_commands.h"
 
-// The "ic" engines: the first two characters of the engine box are exactly "ic" (lower case).
-// They take the copy box as a whole on Send and have the undecoded-answers command.
-bool is_ic_case(const QString& module_box_text);
+class Vimbo_form;
 
 // Command entry and sending: the Send button (left click and Enter send the command line with
 // CR, right click without a line end, "^Z" as the single byte 0x1A) and the copy box over the

@@ -1,11 +1,11 @@
-#include "app/qt_event_services.h"
+#include "serial/qt_event_services.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
 #include <thread>
 
-#include "app/tick_steps.h"
+#include "serial/tick_steps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/sending.h"
+#include "app/sending.h"
 
 #include "app/key_codes.h"
 #include "app/vimbo_form.h"
@@ -9,10 +9,6 @@ namespace {
 const QString kCtrlZMarker = QString::fromLatin1(board::kCtrlZMarker);
 const QString kCtrlZ = QString(QLatin1Char(board::kCtrlZ));
 }  // namespace
-
-bool is_ic_case(const QString& module_box_text) {
-    return module_box_text.startsWith(QLatin1String("ic"), Qt::CaseSensitive);
-}
 
 Sending::Sending(Vimbo_form& form) : f_(form) {
     f_.on(f_.Cmd_send_cmd, &QPushButton::clicked, [this] { Cmd_send_cmd_Click(); });

@@ -1,10 +1,11 @@
-#include "upload/upload_commands.h"
+#include "app/upload_commands.h"
 
 #include <QDir>
 
 #include "app/form_transfer_view.h"
 #include "app/vimbo_form.h"
 #include "base/colors.h"
+#include "eeprom/backup_file.h"
 #include "transfer/transfer_buttons.h"
 #include "upload/write_check.h"
 
@@ -46,13 +47,12 @@ void Upload_commands::pick() {
     Form_state& s = f_.state;
     const QString name = f_.File_list_1->picked_name();
     s.Chosen_file = f_.File_list_1->path() + QDir::separator() + name;
-    s.File_id = name.left(4);
     f_.set_title(s.Chosen_file);
     f_.Cmd_show_upd_file->setText(name);
     f_.File_list_1->hide();
 }
 
-// A right click clears the pick; File_id keeps the last pick's four characters.
+// A right click clears the pick.
 void Upload_commands::File_list_1_MouseDown(Qt::MouseButton button) {
     if (button != Qt::RightButton) return;
     f_.state.Chosen_file.clear();
@@ -80,7 +80,8 @@ void Upload_commands::Cmd_write_eeprom_Click() {
     if (another_is_busy(view_, Transfer_button::write_eeprom)) return;
     if (!is_busy(view_, Transfer_button::write_eeprom)) {
         // The backup is checked whole before anything goes on the wire.
-        if (!check_before_write(f_, procedure_.checked())) return;
+        const QString name = backup_to_write(f_.state.Eeprom_file, f_.state.Chosen_file);
+        if (!check_before_write(name, procedure_.checked(), view_, f_.dialogs(), f_.pump)) return;
         make_busy(view_, Transfer_button::write_eeprom, colors::kMagenta);
         procedure_.Update_vimbo();
     }

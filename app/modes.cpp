@@ -1,16 +1,14 @@
-#include "console/modes.h"
+#include "app/modes.h"
 
+#include "app/examples.h"
+#include "app/sending.h"
 #include "app/vimbo_form.h"
 #include "base/colors.h"
-#include "console/examples.h"
-#include "console/sending.h"
+#include "console/mode_commands.h"
 #include "serial/board_dialogue.h"
 #include "serial/failures.h"
 
 namespace {
-// Mode commands: the board takes each as the first character of a line.
-const QString kEnterAtMode = QString(QLatin1Char(board::kEnterAtMode));
-const QString kEnterPcMode = QString(QLatin1Char(board::kEnterPcCommandMode));
 const QString kUndecodedAnswers = QString(QLatin1Char(board::kUndecodedAtAnswers));
 // The access code of the board, a blank and the status command.
 const QString kPcModePreset = QStringLiteral("6157 s");
@@ -35,8 +33,7 @@ void Modes::Cmd_start_AT_mode_Click() {
     // An "ic" engine takes "}" alone and keeps the command line as it is.
     const bool keep_command_line = f_.MSerial.PortOpen() && is_ic_case(f_.Text_module_Id->text());
     if (f_.MSerial.PortOpen()) {
-        f_.MSerial.Output(keep_command_line ? kEnterAtMode
-                                            : kEnterAtMode + QLatin1Char(board::kCr));
+        f_.MSerial.Output(at_mode_command(keep_command_line));
     }
     if (!keep_command_line) show_at_mode();
     examples.Cmd_show_cmd_list_Click();
@@ -60,7 +57,7 @@ void Modes::Cmd_start_SMS_mode_Click() {
 void Modes::sms_mode_steps() {
     Examples& examples = f_.examples();
     if (examples.list_shown()) examples.close_list();
-    if (f_.MSerial.PortOpen()) f_.MSerial.Output(kEnterPcMode);
+    if (f_.MSerial.PortOpen()) f_.MSerial.Output(pc_mode_command());
     f_.Text_Cmd->set_back_color(colors::kBlue);
     f_.Text_Cmd->setText(kPcModePreset);
     examples.Cmd_show_cmd_list_Click();
@@ -81,8 +78,8 @@ void Modes::Cmd_initialize_vimbo_Click() {
 }
 
 void Modes::initialize_steps() {
-    // Three writes: NUL, CAN, "!" reset the board, which then greets and signs on.
-    for (const char byte : board::kInitialize) f_.MSerial.Output(QString(QLatin1Char(byte)));
+    // Three writes reset the board, which then greets and signs on.
+    for (const QString& byte : initialize_writes()) f_.MSerial.Output(byte);
     // No "}" is written: the board starts in AT mode after its reset.
     show_at_mode();
 }
