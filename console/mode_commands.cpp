@@ -7,7 +7,7 @@ bool is_ic_case(const QString& module_box_text) {
 }
 
 QString at_mode_command(bool ic_case) {
-    const QString command(QLatin1Char(board::kEnterAtMode));
+    const QString command = QString(QLatin1Char(board::kEnterAtMode));
     return ic_case ? command : command + QLatin1Char(board::kCr);
 }
 

@@ -45,7 +45,7 @@ bool is_separator(char c) {
     return c == ' ' || c == ',' || c == '\t';
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view trim_separators(std::string_view s) {
     while (!s.empty() && is_separator(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_separator(s.back())) s.remove_suffix(1);
     return s;
@@ -99,12 +99,12 @@ std::string Fault_table::arm(std::string_view name, std::string_view args) {
     Fault fault{entry->kind, 0, 0, {}};
     std::string usage = "usage: " + usage_of(*entry);
     if (entry->args == Args::none) {
-        if (!trim(args).empty()) return usage;
+        if (!trim_separators(args).empty()) return usage;
         faults_.push_back(fault);
         return {};
     }
     if (entry->args == Args::address) {
-        const std::string_view text = trim(args);
+        const std::string_view text = trim_separators(args);
         int address = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), address, 16);
         if (text.empty() || ec != std::errc() || end != text.data() + text.size() || address < 0 ||
@@ -129,7 +129,7 @@ std::string Fault_table::arm(std::string_view name, std::string_view args) {
         if (!reply.ok()) return reply.error;
         if (reply.bytes.empty()) return usage;
         fault.reply = std::move(reply.bytes);
-    } else if (!trim(args).empty()) {
+    } else if (!trim_separators(args).empty()) {
         return usage;
     }
     faults_.push_back(std::move(fault));
