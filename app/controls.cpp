@@ -26,7 +26,8 @@ void set_base_color(QWidget* w, const QColor& color) {
 Vb_button::Vb_button(QWidget* parent) : QPushButton(parent) {}
 
 void Vb_button::repaint_caption_in_ticks(Event_services& events) {
-    pacer_ = std::make_unique<Repaint_pacer>(events, [this] { return show_caption(); });
+    pacer_ = std::make_unique<Repaint_pacer>(
+        events, [this] { return show_caption(); }, Repaint_pacer::Policy::when_held);
 }
 
 void Vb_button::set_caption(const QString& caption) {

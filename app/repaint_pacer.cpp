@@ -1,7 +1,7 @@
 #include "app/repaint_pacer.h"
 
-Repaint_pacer::Repaint_pacer(Event_services& events, std::function<bool()> show)
-    : events_(events), show_(std::move(show)) {
+Repaint_pacer::Repaint_pacer(Event_services& events, std::function<bool()> show, Policy policy)
+    : events_(events), show_(std::move(show)), policy_(policy) {
     catch_up_ = events.make_repaint_timer([this] { show_now(); });
 }
 
@@ -10,6 +10,12 @@ Repaint_pacer::~Repaint_pacer() {
 }
 
 void Repaint_pacer::changed() {
+    if (policy_ == Policy::when_held) {
+        if (catch_up_->enabled()) return;
+        catch_up_->set_interval(kStreamRepaintMs);
+        catch_up_->set_enabled(true);
+        return;
+    }
     if (posted_) return;
     const std::int64_t since = events_.now_ms() - shown_at_ms_;
     if (since >= kStreamRepaintMs) {

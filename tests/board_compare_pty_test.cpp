@@ -6,10 +6,7 @@
 #include "app/port_opening.h"
 #include "tests/backup_images.h"
 #include "tests/support/pty_fixture.h"
-
-namespace {
-const QString kEepromSuccess = "#@ Eeprom upload to RQMxx succesfull!";
-}  // namespace
+#include "tests/support/upload_texts.h"
 
 // Write EEP and then the compare, with the real window and port against the simulator.
 class Board_compare_pty_test : public Pty_test {

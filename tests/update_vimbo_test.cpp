@@ -3,6 +3,7 @@
 #include "serial/port_names.h"
 #include "tests/backup_images.h"
 #include "tests/support/hint_picture.h"
+#include "tests/support/upload_texts.h"
 #include "tests/upload_fixture.h"
 #include "upload/write_check.h"
 
@@ -10,9 +11,6 @@ namespace {
 const QString kPressInitialize = " *** Press [ Initialize ] if not yet done! ***";
 const QString kNoResponseHint = "RQMxx take to long to respond! (Also check the serial link)";
 const QString kDontClick = "Don't click on BUSY to escape but wait!";
-const QString kUpdateSuccess = "#@ Software Update to RQMxx succesfull!";
-const QString kEepromSuccess = "#@ Eeprom upload to RQMxx succesfull!";
-const QString kVerifyHint = "To verify: right-click Write EEP to compare the board with 2418.eep.";
 }  // namespace
 
 class Update_vimbo_test : public Upload_test {};

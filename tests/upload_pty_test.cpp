@@ -12,6 +12,7 @@
 #include "app/upload_commands.h"
 #include "eeprom/eeprom_read.h"
 #include "tests/support/pty_fixture.h"
+#include "tests/support/upload_texts.h"
 #include "tests/upload_fixture.h"
 #include "upload/update_vimbo.h"
 
@@ -56,9 +57,6 @@ void write_lines(const QString& path, const QList<QByteArray>& lines) {
     for (const QByteArray& line : lines) file.write(line + "\r\n");
 }
 
-const QString kUpdateSuccess = "#@ Software Update to RQMxx succesfull!";
-const QString kEepromSuccess = "#@ Eeprom upload to RQMxx succesfull!";
-const QString kVerifyHint = "To verify: right-click Write EEP to compare the board with 2418.eep.";
 }  // namespace
 
 class Upload_pty_test : public Pty_test {

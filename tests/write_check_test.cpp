@@ -1,11 +1,10 @@
 #include "upload/write_check.h"
 #include "eeprom/backup_file.h"
 #include "tests/backup_images.h"
+#include "tests/support/upload_texts.h"
 #include "tests/upload_fixture.h"
 
 namespace {
-const QString kEepromSuccess = "#@ Eeprom upload to RQMxx succesfull!";
-const QString kVerifyHint = "To verify: right-click Write EEP to compare the board with 2418.eep.";
 
 QByteArray sound_2418(int seed = 1) {
     return backup_images::backup("2418.eep", backup_images::pattern(1024, seed));
