@@ -1,7 +1,7 @@
 #include "app/form_transfer_view.h"
 
-#include "app/session_record.h"
 #include "app/vimbo_form.h"
+#include "record/session_record.h"
 
 void Form_transfer_view::log(const QString& text) {
     f_.log(text);

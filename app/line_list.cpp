@@ -11,7 +11,7 @@
 
 #include "app/controls.h"
 #include "app/key_codes.h"
-#include "app/record_file.h"
+#include "record/record_file.h"
 
 namespace {
 constexpr int kTimePrefixChars = 13;  // "10:50:05.123 "

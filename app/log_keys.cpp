@@ -11,10 +11,10 @@
 
 #include "app/line_list.h"
 #include "app/log_find.h"
-#include "app/record_file.h"
-#include "app/session_record.h"
 #include "app/user_prefs.h"
 #include "app/vimbo_form.h"
+#include "record/record_file.h"
+#include "record/session_record.h"
 
 Log_keys::Log_keys(Vimbo_form& form)
     : f_(form), find_(std::make_unique<Log_find>(*form.List_1, &form)) {

@@ -1,7 +1,7 @@
 #include "app/receiver.h"
 
-#include "app/session_record.h"
 #include "app/vimbo_form.h"
+#include "record/session_record.h"
 
 Receiver::Receiver(Vimbo_form& form)
     : f_(form),

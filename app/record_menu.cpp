@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/session_record.h"
 #include "app/text_editor.h"
 #include "app/user_prefs.h"
 #include "app/vimbo_form.h"
+#include "record/session_record.h"
 
 const QString Record_menu::kTooltipTail = QStringLiteral(". Right: session record menu.");
 

@@ -11,10 +11,10 @@
 #include "app/line_list.h"
 #include "app/log_find.h"
 #include "app/port_opening.h"
-#include "app/session_record.h"
 #include "app/vimbo_form.h"
 #include "bench/bench_form.h"
 #include "bench/bench_support.h"
+#include "record/session_record.h"
 #include "serial/qt_event_services.h"
 
 // The session record and the log's keys: the record is on (as it is by default) and
@@ -27,11 +27,6 @@ double thread_cpu_us() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
-
-double median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

@@ -12,7 +12,13 @@ namespace {
 const QString kCannotCreate = QStringLiteral("EEPROM read stopped: the file cannot be created.");
 const QString kCannotWrite =
     QStringLiteral("EEPROM read stopped: the file cannot be written (disk full?).");
+const QString kCannotSave = QStringLiteral("EEPROM read stopped: the backup cannot be saved as ");
 }  // namespace
+
+bool Eep_file_sink::failed_on_disk(const QString& log_line) {
+    return log_line == kCannotCreate || log_line == kCannotWrite ||
+           log_line.startsWith(kCannotSave);
+}
 
 Eep_file_sink::Eep_file_sink(Open_files& files, const QString& name, Transfer_view& view)
     : files_(files), name_(name), view_(view) {}
@@ -39,8 +45,7 @@ void Eep_file_sink::finish(const eep::Model& model) {
               QStringLiteral(" Bytes to Disk File."));
     write_lines(eep::model_lines(model, QDateTime::currentDateTime(), QLocale::system()));
     if (!image_->commit()) {
-        stop_transfer(QStringLiteral("EEPROM read stopped: the backup cannot be saved as ") +
-                      name_ + QStringLiteral("."));
+        stop_transfer(kCannotSave + name_ + QStringLiteral("."));
     }
     image_.reset();
     const QString done = QStringLiteral("Done and saved to; ") + name_;

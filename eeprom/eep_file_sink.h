@@ -24,6 +24,9 @@ class Eep_file_sink : public Dump_sink {
     void finish(const eep::Model& model) override;
     void abandon() override;
 
+    // Whether a line the read logged says the backup could not be created, written or saved.
+    static bool failed_on_disk(const QString& log_line);
+
   private:
     void write_lines(const QStringList& lines);
 

@@ -39,6 +39,10 @@ QString checksum_error(const QString& line, int data_sum) {
 }
 }  // namespace
 
+QString Eeprom_dump::no_reply_text() {
+    return kNoReply;
+}
+
 Eeprom_dump::Eeprom_dump(const Transfer_link& link, Transfer_view& view, Transfer_button own)
     : steps_(link), link_(steps_.link()), view_(view), own_(own) {}
 

@@ -23,6 +23,9 @@ class Eeprom_dump {
 
     void run(const eep::Model& model, Dump_sink& sink, Silent_board silent = Silent_board::wait);
 
+    // The log line of each expiry of the reply timeout.
+    static QString no_reply_text();
+
   private:
     void start(Dump_sink& sink, Silent_board silent);
     void take_line(int address, Dump_sink& sink);

@@ -75,13 +75,7 @@ void Eeprom_read::Cmd_read_eeprom_Click() {
 
     // A press while a read runs is its cancel: the board is told, the read stops.
     if (transfer_buttons::is_busy(view_, kOwn)) {
-        try {
-            link_.port.Output(QString(QChar(board::kDumpCancel)));
-        } catch (const Runtime_failure&) {
-            // No port: the read stops all the same.
-        }
-        stop_running_read();
-        reset();
+        cancel();
         return;
     }
 
@@ -116,6 +110,16 @@ void Eeprom_read::run(const eep::Model& model, const QString& name) {
         warn_programming_error("Cmd_read_eeprom_Click", e);
         view_.log(kUnexpected);
     }
+    reset();
+}
+
+void Eeprom_read::cancel() {
+    try {
+        link_.port.Output(QString(QChar(board::kDumpCancel)));
+    } catch (const Runtime_failure&) {
+        // No port: the read stops all the same.
+    }
+    stop_running_read();
     reset();
 }
 

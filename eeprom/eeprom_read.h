@@ -21,11 +21,15 @@ class Eeprom_read {
 
     void Cmd_read_eeprom_Click();
 
+    // What a click with a sound name runs, for a caller that names the file and model
+    // itself (a program without the window); and the cancel of a second click meanwhile.
+    void run(const eep::Model& model, const QString& name);
+    void cancel();
+
     static QString name_prompt();
     static const QString kPromptTitle;
 
   private:
-    void run(const eep::Model& model, const QString& name);
     void stop_running_read();
     void reset();
 

@@ -10,7 +10,27 @@ namespace {
 const QString kChoose = QStringLiteral("Right-click [Com/usb] to choose the converter.");
 
 QString com_is(const Refused_opening& r) {
+    if (r.com.isEmpty()) return r.device + QStringLiteral(": ");
     return QStringLiteral("COM ") + r.com + QStringLiteral(" = ") + r.device + QStringLiteral(": ");
+}
+
+// What the device the serial control tried says about the refusal: a link and where it
+// points, the group that owns the device, the program that holds it.
+void gather_device(Refused_opening& r, const Serial_control& serial, const QString& link_path) {
+    r.device = serial.Device();
+    r.error = serial.Refusal();
+#ifndef Q_OS_WIN
+    const QFileInfo link(link_path);
+    if (link.isSymLink()) {
+        r.link = link.fileName();
+        r.link_target = link.symLinkTarget();
+        r.dangling = !link.exists();
+    }
+    if (r.error.kind == Open_error::Kind::permission) r.group = QFileInfo(r.device).group();
+    if (r.error.kind == Open_error::Kind::busy) r.holder = find_port_holder(r.device);
+#else
+    Q_UNUSED(link_path);
+#endif
 }
 }  // namespace
 
@@ -29,18 +49,13 @@ Refused_opening gather_refusal(const QString& com_number, const QString& baud_ra
         return r;
     }
     r.com = QString::number(int(port));
-    r.device = serial.Device();
-    r.error = serial.Refusal();
-#ifndef Q_OS_WIN
-    const QFileInfo link(QDir::current().filePath(QStringLiteral("com") + r.com));
-    if (link.isSymLink()) {
-        r.link = link.fileName();
-        r.link_target = link.symLinkTarget();
-        r.dangling = !link.exists();
-    }
-    if (r.error.kind == Open_error::Kind::permission) r.group = QFileInfo(r.device).group();
-    if (r.error.kind == Open_error::Kind::busy) r.holder = find_port_holder(r.device);
-#endif
+    gather_device(r, serial, QDir::current().filePath(QStringLiteral("com") + r.com));
+    return r;
+}
+
+Refused_opening gather_device_refusal(const Serial_control& serial) {
+    Refused_opening r;
+    gather_device(r, serial, serial.Device());
     return r;
 }
 
@@ -61,9 +76,10 @@ QString refusal_line(const Refused_opening& r) {
             break;
     }
     if (r.dangling) {
-        return QStringLiteral("COM ") + r.com + QStringLiteral(" = ") + r.link +
-               QStringLiteral(" -> ") + r.link_target + QStringLiteral(": not plugged in. ") +
-               kChoose;
+        const QString com =
+            r.com.isEmpty() ? QString() : QStringLiteral("COM ") + r.com + QStringLiteral(" = ");
+        return com + r.link + QStringLiteral(" -> ") + r.link_target +
+               QStringLiteral(": not plugged in. ") + kChoose;
     }
     switch (r.error.kind) {
         case Kind::no_device:

@@ -28,6 +28,9 @@ struct Refused_opening {
 Refused_opening gather_refusal(const QString& com_number, const QString& baud_rate,
                                const Serial_control& serial);
 
+// The same for a device named directly (no COM number): the line then begins with the device.
+Refused_opening gather_device_refusal(const Serial_control& serial);
+
 // The log line that follows "Invalid COM port number!".
 QString refusal_line(const Refused_opening& refused);
 

@@ -54,6 +54,12 @@ void Serial_control::set_CommPort(int n) {
     comm_port_ = n;
 }
 
+void Serial_control::set_Device_name(const QString& device) {
+    if (open_) throw Runtime_failure("device changed on an open port");
+    if (device != device_name_) stop_return_watch();
+    device_name_ = device;
+}
+
 void Serial_control::set_PortOpen(bool open) {
     stop_return_watch();
     if (!open) {
@@ -67,7 +73,8 @@ void Serial_control::set_PortOpen(bool open) {
     }
     if (open_) throw Runtime_failure("port already open");
     moved_on_return_ = false;
-    if (!open_device(device_for_com_port(comm_port_))) {
+    const QString device = device_name_.isEmpty() ? device_for_com_port(comm_port_) : device_name_;
+    if (!open_device(device)) {
         throw Runtime_failure("port cannot be opened");
     }
 }
@@ -185,7 +192,9 @@ void Serial_control::look_for_return() {
 // A converter with a serial number is wherever the list shows that serial number now; an
 // identical converter at its old name is not it. Anything else comes back at its old name.
 QString Serial_control::returned_device() const {
-    if (!ports_ || identity_.serial_number.isEmpty()) return device_for_com_port(comm_port_);
+    if (!ports_ || identity_.serial_number.isEmpty()) {
+        return device_name_.isEmpty() ? device_for_com_port(comm_port_) : device_name_;
+    }
     const std::vector<Port_info> listed = ports_->ports();
     const Port_info* same = find_same_converter(listed, identity_);
     return same ? same->device : QString();

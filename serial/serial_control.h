@@ -23,6 +23,9 @@ class Serial_control {
     QString Settings() const { return settings_; }
     void set_CommPort(int n);
     int CommPort() const { return comm_port_; }
+    // A program without the window may name the device itself (/dev/ttyUSB0, a by-id name,
+    // a comN link); it is opened instead of COM n's device. Empty: COM n as ever.
+    void set_Device_name(const QString& device);
     // Each character goes out as one byte equal to its code; nothing is added.
     void Output(const QString& text);
     // The next received byte as a one-character text, or an empty text.
@@ -88,6 +91,7 @@ class Serial_control {
     QString opened_device_;
     Open_error refusal_;
     const Port_list* ports_ = nullptr;
+    QString device_name_;
     Port_info identity_;
     int losses_ = 0;
     std::unique_ptr<Window_timer> return_watch_;

@@ -1,5 +1,6 @@
-# Each folder of the tool includes only the folders below it; app/ (the window) sits on top,
-# so that everything else works without a window. Fails naming every include that reaches up.
+# Each folder of the tool includes only the folders below it; app/ (the window) and cli/ (the
+# command-line program) sit on top, so that everything else works
+# without a window. Fails naming every include that reaches up.
 #   cmake -DSOURCE_DIR=... -P layer_check.cmake
 set(allowed_base base)
 set(allowed_serial serial base)
@@ -7,9 +8,11 @@ set(allowed_transfer transfer serial base)
 set(allowed_console console serial base)
 set(allowed_eeprom eeprom transfer serial base)
 set(allowed_upload upload eeprom transfer serial base)
+set(allowed_record record)
+set(allowed_cli cli record upload eeprom transfer console serial base)
 set(allowed_sim sim)
 set(faults "")
-foreach(folder base serial transfer console eeprom upload sim)
+foreach(folder base serial transfer console eeprom upload record cli sim)
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
   foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")

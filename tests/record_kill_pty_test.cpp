@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "app/record_file.h"
+#include "record/record_file.h"
 #include "tests/support/pty_fixture.h"
 
 // The program itself, started as the user starts it, against the board simulator.

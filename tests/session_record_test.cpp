@@ -4,9 +4,9 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/record_file.h"
 #include "app/record_menu.h"
-#include "app/session_record.h"
+#include "record/record_file.h"
+#include "record/session_record.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/list_clicks.h"
 

@@ -8,9 +8,9 @@
 
 #include "app/control_table.h"
 #include "app/port_opening.h"
-#include "app/record_file.h"
 #include "app/upload_commands.h"
 #include "eeprom/eeprom_read.h"
+#include "record/record_file.h"
 #include "tests/support/pty_fixture.h"
 #include "tests/support/upload_texts.h"
 #include "tests/upload_fixture.h"

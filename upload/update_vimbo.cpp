@@ -41,9 +41,12 @@ Upload_procedure::Upload_procedure(const Transfer_link& link, Transfer_view& vie
 Upload_procedure::~Upload_procedure() = default;
 
 void Upload_procedure::Update_vimbo() {
+    end_ = Upload_end::stopped;
+    hardware_id_.clear();
     try {
         try {
             transfer();
+            end_ = Upload_end::done;
         } catch (const Transfer_stopped& stop) {
             if (!stop.why.isEmpty()) log_stop(stop.why);
         } catch (const Program_ending&) {
@@ -55,6 +58,8 @@ void Upload_procedure::Update_vimbo() {
             if (!dynamic_cast<const Runtime_failure*>(&e)) {
                 warn_programming_error("Update_vimbo", e);
             }
+            end_ = checked_.stop_reason().isEmpty() && lines_ ? Upload_end::no_reply
+                                                              : Upload_end::file_failed;
             log_stop(run_time_failure_reason());
             failure_message();
         }
@@ -139,18 +144,24 @@ void Upload_procedure::hardware_id_wait() {
             view_.set_hint(QStringLiteral("Hardware match for; ") + file_id);
             return;
         case Hardware_id_verdict::mismatched:
+            hardware_id_ = link_.reply;
+            end_ = Upload_end::hardware_mismatch;
             view_.log(QStringLiteral("ERROR, Hardware do not match File!"));
             link_.reply.clear();
             stop_transfer();
         case Hardware_id_verdict::not_an_id:
             break;
     }
-    if (!names_.Abort_request) view_.log(kNoResponseLog);
+    if (!names_.Abort_request) {
+        end_ = Upload_end::no_reply;
+        view_.log(kNoResponseLog);
+    }
     stop_transfer();
 }
 
 // The accepted id and the file in the log; the busy button turns green.
 void Upload_procedure::show_writing() {
+    hardware_id_ = link_.reply;
     view_.log(QStringLiteral("Hardware Id = ") + link_.reply);
     view_.log(QStringLiteral("WRITING; ") + file_name_);
     if (update_busy()) {
@@ -182,6 +193,11 @@ bool Upload_procedure::next_line_asked() {
             timeout, [](const QString& reply) { return !reply.isEmpty(); },
             [&] { return names_.Abort_request; });
         const QString& reply = link_.reply;
+        if (reply == QLatin1String(board::kReplyHeaderError) ||
+            reply == QLatin1String(board::kReplyChecksumError) ||
+            reply == QLatin1String(board::kReplyChipTypeError)) {
+            end_ = Upload_end::board_refused;
+        }
         if (reply == QLatin1String(board::kReplyHeaderError)) {
             stop_with_box(QStringLiteral("the board refused the line (#?)."), header_error_text());
         }
@@ -207,6 +223,7 @@ bool Upload_procedure::next_line_asked() {
             view_.set_hint(kNoResponseHint);
             // A device that went away and came back within the wait still lost the line.
             const bool lost = !link_.port.PortOpen() || link_.port.Losses() != losses_before;
+            end_ = Upload_end::no_reply;
             stop_with_box(lost ? QStringLiteral("the port was lost.")
                                : QStringLiteral("no reply from the board."));
         }

@@ -17,6 +17,17 @@ struct Upload_names {
     bool& Abort_request;
 };
 
+// How the last transfer ended, for a caller without a window (the log tells the user).
+enum class Upload_end {
+    none,               // no transfer has run
+    done,               // the board reported the transfer complete ("#@")
+    stopped,            // the busy button (or the caller) asked for a stop
+    board_refused,      // the loader refused a line ("#?", "#!", "#*")
+    hardware_mismatch,  // the board's hardware id is not the file's
+    no_reply,           // no hardware id, no answer to a line, or the port was lost
+    file_failed,        // the file could not be opened or read, or changed since its check
+};
+
 // Sends a text file into the board, one line per request of its loader. Two uses: an update
 // file, with UPDATE as the busy button, and an EEPROM image, with Write EEP as the busy
 // button (its start command makes it busy before the call). Which use runs is read from the
@@ -41,6 +52,10 @@ class Upload_procedure {
 
     // The backup Write EEP checked; the EEPROM use sends exactly its bytes.
     Checked_image& checked() { return checked_; }
+
+    Upload_end last_end() const { return end_; }
+    // The hardware id the board gave in the last transfer ("#2418"); empty before it.
+    const QString& hardware_id() const { return hardware_id_; }
 
   private:
     void transfer();
@@ -79,5 +94,7 @@ class Upload_procedure {
     int lines_sent_ = 0;
     int progress_fill_ = 0;  // steps of the progress fill shown so far
     Checked_image checked_;
-    QString verify_hint_;  // logged once the transfer has ended, so the end names the "#@"
+    QString verify_hint_;
+    Upload_end end_ = Upload_end::none;
+    QString hardware_id_;  // logged once the transfer has ended, so the end names the "#@"
 };

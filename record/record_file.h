@@ -19,8 +19,9 @@ QByteArray line(const QDateTime& when, char mark, const QString& text);
 // What was sent, readable: bytes below 0x20 and above 0x7E as <HH> (upper-case hex).
 QString escaped(const QString& sent);
 
-// "vimbo-2026-12-10.log": the record of one local day.
-QString file_name(const QDate& day);
+// "vimbo-2026-12-10.log": the record of one local day; with a part, "vimbo-2026-12-10-ttyUSB0.log"
+// (one board's record when several are served at once).
+QString file_name(const QDate& day, const QString& part = {});
 
 // "vimbo-log-20261210-105005.txt": the default name for a saved copy of the log.
 QString saved_log_name(const QDateTime& when);

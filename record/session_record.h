@@ -37,6 +37,8 @@ class Session_record {
     void set_on(bool on);
 
     QString folder() const { return folder_; }
+    // The files are named for this part too (a board's port when several are recorded).
+    void set_file_part(const QString& part) { file_part_ = part; }
     QString file_for(const QDate& day) const;
     QString today_file() const;
 
@@ -49,6 +51,7 @@ class Session_record {
     void stop(const QString& why);
 
     QString folder_;
+    QString file_part_;
     std::function<std::int64_t()> wall_ms_;
     Record_disk& disk_;
     bool on_ = true;

@@ -1,4 +1,4 @@
-#include "app/record_file.h"
+#include "record/record_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,10 +71,11 @@ QString escaped(const QString& sent) {
     return out;
 }
 
-QString file_name(const QDate& day) {
+QString file_name(const QDate& day, const QString& part) {
     QByteArray date;
     put_date(date, day, '-');
-    return QStringLiteral("vimbo-") + QString::fromLatin1(date) + QStringLiteral(".log");
+    const QString suffix = part.isEmpty() ? QString() : QStringLiteral("-") + part;
+    return QStringLiteral("vimbo-") + QString::fromLatin1(date) + suffix + QStringLiteral(".log");
 }
 
 QString saved_log_name(const QDateTime& when) {

@@ -1,10 +1,10 @@
-#include "app/session_record.h"
+#include "record/session_record.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <utility>
 
-#include "app/record_file.h"
+#include "record/record_file.h"
 
 Session_record::Session_record(const QString& working_folder, std::function<std::int64_t()> wall_ms,
                                Record_disk& disk, bool on)
@@ -70,7 +70,7 @@ void Session_record::set_on(bool on) {
 }
 
 QString Session_record::file_for(const QDate& day) const {
-    return QDir(folder_).filePath(record::file_name(day));
+    return QDir(folder_).filePath(record::file_name(day, file_part_));
 }
 
 QString Session_record::today_file() const {
