@@ -3,8 +3,11 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <numeric>
+#include <vector>
 
 #include "serial/port_backend.h"
 
@@ -30,6 +33,16 @@ inline double process_cpu_seconds() {
 // does not count.
 inline double fine_cpu_seconds() {
     return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// The mean and the median of a sample (0 for an empty one).
+inline double mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
 }
 
 inline double wall_seconds() {

@@ -14,80 +14,13 @@
 #include "app/vimbo_form.h"
 #include "bench/bench_support.h"
 #include "bench/line_split.h"
+#include "bench/timed_port.h"
 #include "serial/qt_event_services.h"
 #include "serial/qt_port_backend.h"
 #include "tests/support/fakes.h"
 #include "tests/support/sim_process.h"
 
 namespace {
-
-constexpr int kLines = 1000;
-constexpr double kFloorSeconds = (35.0 + kLines * 36.0) / 1000.0;  // the pauses alone
-
-QByteArray hex2(int value) {
-    return QByteArray::number(value & 0xFF, 16).rightJustified(2, '0').toUpper();
-}
-
-// kLines - 1 data records of 16 bytes, then the end record.
-QByteArray update_file() {
-    QByteArray file;
-    for (int i = 0; i < kLines - 1; ++i) {
-        const int address = (i * 16) & 0xFFFF;
-        int sum = 16 + (address >> 8) + (address & 0xFF);
-        QByteArray record = "#10" + hex2(address >> 8) + hex2(address) + "00";
-        for (int b = 0; b < 16; ++b) {
-            const int value = (i * 7 + b * 13) & 0xFF;
-            record += hex2(value);
-            sum += value;
-        }
-        file += record + hex2((256 - sum % 256) % 256) + "\r\n";
-    }
-    return file + "#00000001FF\r\n";
-}
-
-// The real port, noting when each line went out and when each reply came in.
-class Timed_port : public Qt_port_backend {
-  public:
-    explicit Timed_port(Line_split& split) : split_(split) {}
-    bool write(const QByteArray& bytes) override {
-        if (bytes.endsWith('\r')) {
-            line_sent_at.push_back(wall_seconds());
-            split_.note(Line_split::output);
-        }
-        return Qt_port_backend::write(bytes);
-    }
-    QByteArray read_all() override {
-        QByteArray bytes = Qt_port_backend::read_all();
-        if (bytes.contains('\r')) {
-            reply_at.push_back(wall_seconds());
-            split_.note(Line_split::read);
-        }
-        return bytes;
-    }
-    std::vector<double> line_sent_at, reply_at;
-
-  private:
-    Line_split& split_;
-};
-
-// The gaps from each earlier event to the later event that follows it, in ms.
-std::vector<double> gaps_ms(const std::vector<double>& earlier, const std::vector<double>& later) {
-    std::vector<double> gaps;
-    std::size_t j = 0;
-    for (double t : later) {
-        while (j + 1 < earlier.size() && earlier[j + 1] < t) ++j;
-        if (j < earlier.size() && earlier[j] < t) gaps.push_back(1e3 * (t - earlier[j]));
-    }
-    return gaps;
-}
-double mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-}
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
 
 // The split of a line's time (median and mean of each stage) and the lateness of Timer1's
 // ticks, in microseconds.

@@ -22,7 +22,7 @@ function(expect_same_file source installed)
   endif()
 endfunction()
 
-foreach(path bin/vimbo bin/vimbo_sim)
+foreach(path bin/vimbo bin/vimbo-cli bin/vimbo_sim)
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "no ${path} in the installed tree")
   endif()

@@ -49,12 +49,15 @@ endforeach()
 
 # Exactly these files, the programs executable.
 file(GLOB examples RELATIVE "${SOURCE_DIR}/examples" "${SOURCE_DIR}/examples/*_cmd.txt")
-set(expected ./usr/bin/vimbo ./usr/bin/vimbo_sim ./usr/share/vimbo/vimbo_info.txt
+set(expected ./usr/bin/vimbo ./usr/bin/vimbo-cli ./usr/bin/vimbo_sim ./usr/share/vimbo/vimbo_info.txt
     ./usr/share/applications/vimbo.desktop ./usr/share/icons/hicolor/32x32/apps/vimbo.png
     ./usr/share/doc/vimbo/copyright ./usr/share/doc/vimbo/CHANGELOG.md)
 foreach(name ${examples})
   list(APPEND expected ./usr/share/vimbo/examples/${name})
 endforeach()
+if(MAN_PAGE)
+  list(APPEND expected ./usr/share/man/man1/vimbo-cli.1.gz)
+endif()
 list(SORT expected)
 run_or_fail("dpkg-deb -c" dpkg-deb -c "${deb}")
 string(REPLACE "\n" ";" entries "${output}")
@@ -86,7 +89,7 @@ file(STRINGS "${root}/usr/share/vimbo/vimbo_info.txt" title LIMIT_COUNT 1)
 if(NOT title MATCHES "^VIMBO ${VERSION} - ")
   message(FATAL_ERROR "the packaged manual's title does not name ${VERSION}: ${title}")
 endif()
-foreach(program vimbo vimbo_sim)
+foreach(program vimbo vimbo-cli vimbo_sim)
   run_or_fail("ldd ${program}" ldd "${root}/usr/bin/${program}")
   if(output MATCHES "not found")
     message(FATAL_ERROR "${program} misses libraries:\n${output}")

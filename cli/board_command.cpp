@@ -1,0 +1,335 @@
+#include "cli/board_command.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include "base/colors.h"
+#include "cli/board_link.h"
+#include "cli/cli_view.h"
+#include "console/mode_commands.h"
+#include "eeprom/backup_file.h"
+#include "eeprom/eep_file_sink.h"
+#include "eeprom/eeprom_read.h"
+#include "eeprom/image_diff.h"
+#include "eeprom/memory_sink.h"
+#include "serial/board_dialogue.h"
+#include "serial/failures.h"
+#include "transfer/transfer_buttons.h"
+#include "upload/update_vimbo.h"
+#include "upload/write_check.h"
+
+using namespace transfer_buttons;
+
+namespace {
+bool is_final_answer(const QString& line) {
+    return line == QLatin1String("OK") || line == QLatin1String("ERROR") ||
+           line.startsWith(QLatin1String("+CME ERROR"));
+}
+
+Exit_code upload_code(Upload_end end) {
+    switch (end) {
+        case Upload_end::done:
+            return Exit_code::success;
+        case Upload_end::board_refused:
+        case Upload_end::hardware_mismatch:
+            return Exit_code::board_refused;
+        case Upload_end::file_failed:
+            return Exit_code::file_refused;
+        case Upload_end::none:
+        case Upload_end::stopped:
+        case Upload_end::no_reply:
+            break;
+    }
+    return Exit_code::board_silent;
+}
+}  // namespace
+
+Board_command::Board_command(const Cli_options& options, const QString& port, Board_link& board,
+                             Cli_view& view)
+    : options_(options), board_(board), view_(view) {
+    result_.port = port;
+    result_.command = options.command;
+    result_.file = options.command == "read" ? output_for(options.file, port) : options.file;
+    watch_ = board_.events().make_timer([this] {
+        watch_->set_enabled(false);
+        if (signed_on_) return;
+        silent_ = true;
+        if (cancel_) cancel_();
+    });
+    // The procedure has gone past the sign-on once it writes or shows progress.
+    board_.on_sent = [this](const QString&) { signed_on_ = true; };
+    view_.on_progress = [this, before = view_.on_progress](double share) {
+        signed_on_ = true;
+        if (before) before(share);
+    };
+}
+
+Board_command::~Board_command() {
+    board_.on_sent = nullptr;
+}
+
+Board_result Board_command::run() {
+    QElapsedTimer clock;
+    clock.start();
+    const QString& c = options_.command;
+    result_.code = refused_file();
+    if (result_.code == Exit_code::success) {
+        const QString refused = board_.open(result_.port, options_.baud);
+        if (!refused.isEmpty()) {
+            result_.message = refused;
+            result_.code = Exit_code::port_not_opened;
+        }
+    }
+    if (result_.code != Exit_code::success) {
+        // Nothing was sent.
+    } else if (c == "read") {
+        result_.code = read();
+    } else if (c == "write") {
+        result_.code = write();
+    } else if (c == "verify") {
+        result_.code = verify(result_.file);
+    } else if (c == "update") {
+        result_.code = update();
+    } else {
+        result_.code = send();
+    }
+    if (interrupted_) result_.code = Exit_code::interrupted;
+    result_.seconds = double(clock.elapsed()) / 1000;
+    if (result_.message.isEmpty()) result_.message = last_line();
+    return result_;
+}
+
+void Board_command::interrupt() {
+    if (interrupted_) return;
+    interrupted_ = true;
+    if (cancel_) cancel_();
+}
+
+void Board_command::reset_board(std::function<void()> cancel) {
+    cancel_ = std::move(cancel);
+    signed_on_ = false;
+    if (!options_.wait_reset) {
+        for (const QString& byte : initialize_writes()) board_.port().Output(byte);
+        signed_on_ = false;  // the reset's own bytes are no sign of the board
+    }
+    watch_->set_interval(options_.wait_reset ? kPowerCycleMs : kSignOnMs);
+    watch_->set_enabled(true);
+}
+
+// The files are looked at before the port is opened: a refused file sends nothing.
+Exit_code Board_command::refused_file() {
+    const QString& c = options_.command;
+    const QString& name = result_.file;
+    if (c == "read" && !eep::model_for_name(QFileInfo(name).fileName())) {
+        result_.message = QStringLiteral("EEPROM read refused: the file name must begin with ") +
+                          eep::accepted_prefixes() + QStringLiteral(" (the microcontroller type).");
+        return Exit_code::usage;
+    }
+    if (c == "write" || c == "verify") {
+        const Backup_file backup = load_backup(name);
+        if (!backup.sound()) {
+            result_.message = c == "write" ? write_refusal(backup.fault())
+                                           : QStringLiteral("Compare refused: ") + backup.fault();
+            return Exit_code::file_refused;
+        }
+    }
+    if (c == "update") {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            result_.message = QStringLiteral("Update file refused: ") + name +
+                              QStringLiteral(" cannot be read (") + file.errorString() +
+                              QStringLiteral(").");
+            return Exit_code::file_refused;
+        }
+        result_.bytes = file.size();
+    }
+    return Exit_code::success;
+}
+
+Exit_code Board_command::board_ending(Exit_code otherwise) const {
+    if (interrupted_) return Exit_code::interrupted;
+    if (silent_ || stopped_answering_) return Exit_code::board_silent;
+    return otherwise;
+}
+
+QString Board_command::last_line() const {
+    if (silent_) {
+        return options_.wait_reset ? QStringLiteral("the board did not sign on within 60 s")
+                                   : QStringLiteral("the board did not sign on within 10 s");
+    }
+    return view_.lines().isEmpty() ? QString() : view_.lines().last();
+}
+
+Exit_code Board_command::read() {
+    const QString& name = result_.file;
+    const eep::Model* model = eep::model_for_name(QFileInfo(name).fileName());
+    if (!model) return Exit_code::usage;
+    QString eeprom_file = name;
+    Eeprom_read procedure(board_.link(), view_, eeprom_file);
+    const int mark = int(view_.lines().size());
+    // One reply timeout in the middle of the read means the board stopped answering.
+    view_.on_log = [this](const QString& line) {
+        if (line != Eeprom_dump::no_reply_text() || stopped_answering_) return;
+        stopped_answering_ = true;
+        board_.events().post([this] {
+            if (cancel_) cancel_();
+        });
+    };
+    try {
+        reset_board([&procedure] { procedure.cancel(); });
+        procedure.run(*model, name);
+    } catch (const Runtime_failure&) {
+        view_.log(QStringLiteral("Sending to the port failed."));
+    }
+    cancel_ = nullptr;
+    view_.on_log = nullptr;
+    watch_->set_enabled(false);
+    if (view_.logged_since(mark, QStringLiteral("Done and saved to; ") + name)) {
+        result_.bytes = model->bytes;
+        result_.message = QStringLiteral("Done and saved to; ") + name;
+        return Exit_code::success;
+    }
+    for (qsizetype i = mark; i < view_.lines().size(); ++i) {
+        if (Eep_file_sink::failed_on_disk(view_.lines()[i])) {
+            result_.message = view_.lines()[i];
+            return board_ending(Exit_code::output_failed);
+        }
+    }
+    return board_ending(Exit_code::board_silent);
+}
+
+Exit_code Board_command::write() {
+    const QString& name = result_.file;
+    QString chosen = name;
+    QString eeprom_file = name;
+    bool abort = false;
+    Upload_procedure procedure(board_.link(), view_, Upload_names{chosen, eeprom_file, abort});
+    if (!check_before_write(name, procedure.checked(), view_, board_.dialogs(), board_.pump())) {
+        return Exit_code::file_refused;
+    }
+    result_.bytes = load_backup(name).image.bytes.size();
+    make_busy(view_, Transfer_button::write_eeprom, colors::kMagenta);
+    try {
+        reset_board([&abort] { abort = true; });
+    } catch (const Runtime_failure&) {
+        make_idle(view_, Transfer_button::write_eeprom);
+        return Exit_code::board_silent;
+    }
+    procedure.Update_vimbo();
+    cancel_ = nullptr;
+    watch_->set_enabled(false);
+    result_.hardware_id = procedure.hardware_id().mid(1);
+    const Exit_code code = board_ending(upload_code(procedure.last_end()));
+    if (code != Exit_code::success) return code;
+    if (options_.no_verify) {
+        result_.message = QStringLiteral("#@ Eeprom upload to RQMxx succesfull!");
+        return code;
+    }
+    return verify(name);
+}
+
+Exit_code Board_command::update() {
+    QString chosen = result_.file;
+    QString eeprom_file;
+    bool abort = false;
+    Upload_procedure procedure(board_.link(), view_, Upload_names{chosen, eeprom_file, abort});
+    board_.received().Rx_reply.clear();
+    try {
+        reset_board([&abort] { abort = true; });
+    } catch (const Runtime_failure&) {
+        return Exit_code::board_silent;
+    }
+    procedure.Update_vimbo();
+    cancel_ = nullptr;
+    watch_->set_enabled(false);
+    result_.hardware_id = procedure.hardware_id().mid(1);
+    return board_ending(upload_code(procedure.last_end()));
+}
+
+// The compare of a right click on Write EEP: the read's own dialogue into memory, given up
+// after one reply timeout, then every differing byte.
+Exit_code Board_command::verify(const QString& name) {
+    const Backup_file backup = load_backup(name);
+    if (!backup.sound()) {
+        result_.message = QStringLiteral("Compare refused: ") + backup.fault();
+        return Exit_code::file_refused;
+    }
+    Eeprom_dump dump(board_.link(), view_, Transfer_button::write_eeprom);
+    Memory_sink board;
+    bool cancelled = false;
+    make_busy(view_, Transfer_button::write_eeprom, colors::kMagenta);
+    try {
+        reset_board([this, &cancelled] {
+            cancelled = true;
+            make_idle(view_, Transfer_button::write_eeprom);
+        });
+        dump.run(*backup.image.model, board, Eeprom_dump::Silent_board::give_up);
+    } catch (const Transfer_stopped& stop) {
+        board.abandon();
+        if (!stop.why.isEmpty()) view_.log(stop.why);
+        if (cancelled && board_.port().PortOpen()) {
+            try {
+                board_.port().Output(QString(QChar(board::kDumpCancel)));
+            } catch (const Runtime_failure&) {
+                // The compare has ended all the same.
+            }
+        }
+    } catch (const Runtime_failure&) {
+        board.abandon();
+    }
+    cancel_ = nullptr;
+    watch_->set_enabled(false);
+    make_idle(view_, Transfer_button::write_eeprom);
+    view_.set_progress(-1);
+    if (board.bytes().size() != backup.image.bytes.size()) {
+        return board_ending(Exit_code::board_silent);
+    }
+    const eep::Image_diff diff = eep::diff_images(backup.image.bytes, board.bytes());
+    result_.message = eep::compare_verdict(backup.name, backup.image.bytes, board.bytes(), diff);
+    view_.log(result_.message);
+    result_.bytes = board.bytes().size();
+    for (const eep::Diff_run& run : diff.runs) {
+        for (int a = run.start; a < run.start + run.length; ++a) {
+            result_.differences.push_back(
+                {a, quint8(backup.image.bytes[a]), quint8(board.bytes()[a])});
+        }
+    }
+    return diff.same() ? Exit_code::success : Exit_code::differences;
+}
+
+// AT mode or PC command mode as the AT+ and CMD buttons enter it, then the line as Send
+// writes it; every line that comes back until the final answer or the time is up.
+Exit_code Board_command::send() {
+    const bool at = !options_.at_line.isEmpty();
+    bool final_answer = false;
+    board_.on_console_line = [&](const QString& line) {
+        result_.received.append(line);
+        if (is_final_answer(line)) final_answer = true;
+    };
+    bool expired = false;
+    const std::unique_ptr<Window_timer> timeout =
+        board_.events().make_timer([&] { expired = true; });
+    try {
+        board_.port().Output(at ? at_mode_command(is_ic_case(options_.engine)) : pc_mode_command());
+        board_.port().Output((at ? options_.at_line : options_.cmd_line) + QLatin1Char(board::kCr));
+        timeout->set_interval(options_.timeout_ms);
+        timeout->set_enabled(true);
+        board_.pump().wait_until([&] { return final_answer || expired || interrupted_; });
+    } catch (const Runtime_failure&) {
+        board_.on_console_line = nullptr;
+        result_.message = QStringLiteral("Sending to the port failed.");
+        return Exit_code::board_silent;
+    }
+    board_.on_console_line = nullptr;
+    if (final_answer) {
+        result_.message = result_.received.last();
+        return result_.message == QLatin1String("OK") ? Exit_code::success
+                                                      : Exit_code::board_refused;
+    }
+    if (!at && !result_.received.isEmpty()) {
+        result_.message = QStringLiteral("%1 lines received").arg(result_.received.size());
+        return Exit_code::success;
+    }
+    result_.message = QStringLiteral("no answer within %1 s").arg(options_.timeout_ms / 1000.0);
+    return board_ending(Exit_code::board_silent);
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/exit_codes.h"
+
+class Board_link;
+class Cli_view;
+class Window_timer;
+
+// One byte where the board and the backup differ.
+struct Byte_difference {
+    int address = 0;
+    int file = 0;
+    int board = 0;
+};
+
+// What one command did on one board: the JSON object and the result line are made from it.
+struct Board_result {
+    QString port;
+    QString command;
+    Exit_code code = Exit_code::success;
+    QString file;
+    qint64 bytes = 0;
+    double seconds = 0;
+    QString hardware_id;
+    std::vector<Byte_difference> differences;
+    QStringList received;  // send: the lines the board gave back
+    QString message;
+};
+
+// Runs one command on one board with the window's own procedures: the board is reset with
+// Initialize's bytes (or power-cycled by the user), the procedure runs inside this call and
+// waits on the link's pump, and its ending is read back as an exit code.
+class Board_command {
+  public:
+    Board_command(const Cli_options& options, const QString& port, Board_link& board,
+                  Cli_view& view);
+    ~Board_command();
+    Board_command(const Board_command&) = delete;
+    Board_command& operator=(const Board_command&) = delete;
+
+    Board_result run();
+    // Ctrl+C: the running procedure stops as its busy button stops it.
+    void interrupt();
+
+    static constexpr int kSignOnMs = 10000;
+    static constexpr int kPowerCycleMs = 60000;
+
+  private:
+    Exit_code read();
+    Exit_code write();
+    Exit_code verify(const QString& name);
+    Exit_code update();
+    Exit_code send();
+    // Resets the board (or waits for the user to) and arms the sign-on watch: a board that
+    // has written nothing the procedure answers within the time is silent, and cancel runs.
+    void reset_board(std::function<void()> cancel);
+    Exit_code refused_file();
+    Exit_code board_ending(Exit_code otherwise) const;
+    QString last_line() const;
+
+    const Cli_options& options_;
+    Board_link& board_;
+    Cli_view& view_;
+    Board_result result_;
+    std::unique_ptr<Window_timer> watch_;
+    std::function<void()> cancel_;
+    bool signed_on_ = false;
+    bool silent_ = false;
+    bool stopped_answering_ = false;
+    bool interrupted_ = false;
+};

@@ -1,0 +1,166 @@
+#include "cli/cli_options.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "serial/serial_control.h"
+
+namespace {
+const QStringList kCommands{"ports", "read", "write", "verify", "update", "send"};
+const QStringList kBoardCommands{"read", "write", "verify", "update"};
+
+bool is_com_number(const QString& port, int* n = nullptr) {
+    bool ok = false;
+    const int value = port.toInt(&ok);
+    if (n) *n = value;
+    return ok && value >= 1 && value <= 16;
+}
+
+QString check(const Cli_options& o, const QStringList& positional) {
+    if (o.command.isEmpty()) return QStringLiteral("no command given");
+    if (!kCommands.contains(o.command)) return QStringLiteral("unknown command: ") + o.command;
+    if (o.command == "ports") return positional.isEmpty() ? QString() : "ports takes no file";
+    if (o.ports.isEmpty()) return o.command + QStringLiteral(" needs --port");
+    for (const QString& port : o.ports) {
+        bool number = false;
+        port.toInt(&number);
+        if (number && !is_com_number(port)) {
+            return QStringLiteral("COM port numbers are 1 to 16: ") + port;
+        }
+    }
+    QStringList unique = o.ports;
+    if (unique.removeDuplicates() != 0) return QStringLiteral("a port is named twice");
+    if (!Serial_control::usable_rate(o.baud)) {
+        return QStringLiteral("not a rate the port can use: ") + QString::number(o.baud);
+    }
+    if (o.command == "send") {
+        if (o.ports.size() != 1) return QStringLiteral("send takes one --port");
+        if (o.at_line.isEmpty() == o.cmd_line.isEmpty()) {
+            return QStringLiteral("send needs --at LINE or --cmd LINE");
+        }
+        if (o.timeout_ms <= 0) return QStringLiteral("--timeout must be more than 0 seconds");
+        return positional.isEmpty() ? QString() : "send takes no file";
+    }
+    if (o.command == "read") {
+        if (!positional.isEmpty()) return QStringLiteral("read takes its file as --out FILE");
+        if (o.file.isEmpty()) return QStringLiteral("read needs --out FILE.eep");
+        if (o.ports.size() > 1 && !o.file.contains(QLatin1String("{port}"))) {
+            return QStringLiteral("several boards need {port} in --out");
+        }
+        return {};
+    }
+    if (positional.size() != 1) return o.command + QStringLiteral(" needs one file");
+    return {};
+}
+}  // namespace
+
+Parsed_options parse_options(const QStringList& args) {
+    QCommandLineParser p;
+    p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption port({"port", "p"}, "", "P");
+    const QCommandLineOption out({"out", "o"}, "", "FILE");
+    const QCommandLineOption baud("baud", "", "RATE", "9600");
+    const QCommandLineOption wait_reset("wait-reset");
+    const QCommandLineOption no_verify("no-verify");
+    const QCommandLineOption json("json");
+    const QCommandLineOption quiet(QStringList{"quiet", "q"});
+    const QCommandLineOption no_record("no-record");
+    const QCommandLineOption at("at", "", "LINE");
+    const QCommandLineOption cmd("cmd", "", "LINE");
+    const QCommandLineOption timeout("timeout", "", "SECONDS", "2");
+    const QCommandLineOption engine("engine", "", "NAME");
+    const QCommandLineOption child("child");
+    const QCommandLineOption help(QStringList{"help", "h"});
+    const QCommandLineOption version("version");
+    p.addOptions({port, out, baud, wait_reset, no_verify, json, quiet, no_record, at, cmd, timeout,
+                  engine, child, help, version});
+
+    Parsed_options r;
+    if (!p.parse(QStringList{QStringLiteral("vimbo-cli")} + args)) {
+        r.error = p.errorText();
+        return r;
+    }
+    r.help = p.isSet(help);
+    r.version = p.isSet(version);
+    if (r.help || r.version) return r;
+
+    Cli_options& o = r.options;
+    QStringList positional = p.positionalArguments();
+    if (!positional.isEmpty()) o.command = positional.takeFirst();
+    o.ports = p.values(port);
+    bool number = false;
+    o.baud = p.value(baud).toInt(&number);
+    if (!number) o.baud = 0;
+    o.wait_reset = p.isSet(wait_reset);
+    o.no_verify = p.isSet(no_verify);
+    o.json = p.isSet(json);
+    o.quiet = p.isSet(quiet);
+    o.no_record = p.isSet(no_record);
+    o.at_line = p.value(at);
+    o.cmd_line = p.value(cmd);
+    const double seconds = p.value(timeout).toDouble(&number);
+    o.timeout_ms = number ? int(seconds * 1000) : 0;
+    o.engine = p.value(engine);
+    o.child = p.isSet(child);
+    o.file = o.command == "read" ? p.value(out) : positional.value(0);
+    r.error = check(o, positional);
+    return r;
+}
+
+QString port_base_name(const QString& port) {
+    int n = 0;
+    if (is_com_number(port, &n)) return QStringLiteral("com") + QString::number(n);
+    return QFileInfo(port).fileName();
+}
+
+QString output_for(const QString& pattern, const QString& port) {
+    QString name = pattern;
+    return name.replace(QLatin1String("{port}"), port_base_name(port));
+}
+
+QString help_text() {
+    return QStringLiteral(R"(Usage: vimbo-cli COMMAND [OPTIONS]
+Backs up, restores, verifies and updates SMS controller boards over their serial port,
+with the same procedures, bytes and times as the VIMBO window.
+
+Commands:
+  ports [--json]                       list the serial ports of this machine
+  read   --port P ... --out FILE.eep   read the board's EEPROM into a backup
+  write  --port P ... FILE.eep         check the backup whole, write it, verify the board
+  verify --port P ... FILE.eep         compare the board's EEPROM with the backup
+  update --port P ... FILE.upd         send a firmware update (hardware id checked)
+  send   --port P (--at LINE | --cmd LINE)
+                                       AT mode or PC command mode, then one line; prints
+                                       the lines received until OK, ERROR or +CME ERROR
+
+Options:
+  -p, --port P        a device (/dev/ttyUSB0, /dev/serial/by-id/..., a comN link) or a COM
+                      number 1-16 as the window maps it; several run on every board at once
+  -o, --out FILE      read: the backup's name (24.., 64.. or 88..: the controller type);
+                      {port} is replaced by the port's name (ttyUSB0, com3)
+      --baud RATE     the port's rate, 8N1 (default 9600)
+      --wait-reset    wait up to 60 s for a board you power-cycle instead of resetting it
+      --no-verify     write: do not read the board back afterwards
+      --timeout S     send: seconds to wait for the answer (default 2)
+      --engine NAME   send: the GSM engine as in vimbo.set (an "ic" engine takes "}" alone)
+      --json          one JSON document on stdout instead of the text
+  -q, --quiet         no progress bar
+      --no-record     do not append to the session record (logs/ in this folder)
+  -h, --help          this text
+      --version       the version
+
+Exit codes:
+  0    success
+  1    verify found differences
+  2    usage error
+  3    the port would not open
+  4    the board did not sign on, stopped answering or was unplugged
+  5    the board refused (a loader error code, a hardware id mismatch)
+  6    the backup or update file was refused (missing, unreadable or damaged)
+  7    the backup could not be written
+  130  interrupted (Ctrl+C); an older backup of the same name is kept
+With several ports the exit code is that of the first port, in the order given, that
+failed; the summary names every failed port.
+)");
+}

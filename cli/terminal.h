@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <cstdio>
+
+// Text to stdout and stderr, flushed at once (a script or the first process reads it as it
+// comes).
+void print_out(const QString& text);
+void print_err(const QString& text);
+bool is_terminal(std::FILE* stream);
+
+// One line on a terminal that is redrawn in place: the progress of one or several boards.
+// Draws nothing when the stream is null or not a terminal.
+class Progress_line {
+  public:
+    explicit Progress_line(std::FILE* stream);
+    // One board's bar; with several, the caller joins their texts.
+    void show(const QString& port, double share);
+    void show_text(const QString& text);
+    // Wipes the line, so that the result lines start on a clean one.
+    void clear();
+
+  private:
+    std::FILE* stream_;
+    int shown_percent_ = -1;
+    int width_ = 0;
+};

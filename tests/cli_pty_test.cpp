@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+
+#include "eeprom/backup_file.h"
+#include "tests/backup_images.h"
+#include "tests/support/sim_process.h"
+
+// vimbo-cli as a script runs it: the real program against the board simulator over a pty.
+class Cli_pty_test : public ::testing::Test {
+  protected:
+    struct Run {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+
+    // Runs vimbo-cli in the test's folder until it ends; during() runs once it has started.
+    Run cli(const QStringList& args, const std::function<void(QProcess&)>& during = {}) {
+        QProcess p;
+        p.setWorkingDirectory(dir_.path());
+        p.start(QStringLiteral(VIMBO_CLI_PATH), args);
+        EXPECT_TRUE(p.waitForStarted());
+        if (during) during(p);
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(90000, &loop, &QEventLoop::quit);  // a hang guard only
+        if (p.state() != QProcess::NotRunning) loop.exec();
+        EXPECT_EQ(p.state(), QProcess::NotRunning);
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+                QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    QJsonArray json_of(const Run& run) { return QJsonDocument::fromJson(run.out.toUtf8()).array(); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    void put(const QString& name, const QByteArray& bytes) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray bytes_of(const QString& name) {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+    Sim_process sim_;
+    Sim_process sim2_;
+};
+
+// Each command once, as a workshop would chain them: back up, restore another backup and
+// verify it, verify again as its own command, update, and one AT line.
+TEST_F(Cli_pty_test, ReadWriteVerifyUpdateAndSendEndToEnd) {
+    ASSERT_TRUE(sim_.start(dir_.path(), 1, {"--upload-out", path("received.txt")}));
+
+    const Run read = cli({"read", "--port", "com1", "--out", "2418.eep"});
+    EXPECT_EQ(read.code, 0) << read.out.toStdString();
+    const Backup_file backup = load_backup(path("2418.eep"));
+    ASSERT_TRUE(backup.sound());
+    EXPECT_TRUE(backup.image.bytes.startsWith("SIM BOARD"));
+    EXPECT_EQ(quint8(backup.image.bytes[100]), (100 * 7 + 3) & 0xFF);
+    EXPECT_TRUE(read.out.contains("com1: ok: Done and saved to; 2418.eep (1024 bytes"));
+    // Initialize's three writes, then the dump.
+    EXPECT_TRUE(sim_.saw("event signon"));
+    EXPECT_TRUE(sim_.saw("event eeprom-done"));
+
+    put("2418new.eep", backup_images::backup("2418new.eep", backup_images::pattern(1024, 5)));
+    const Run write = cli({"write", "--port", "com1", "2418new.eep", "--json"});
+    EXPECT_EQ(write.code, 0) << write.out.toStdString();
+    const QJsonObject w = json_of(write).at(0).toObject();
+    EXPECT_EQ(w["result"].toString(), "ok");
+    EXPECT_EQ(w["hardware_id"].toString(), "2418");
+    EXPECT_EQ(w["bytes"].toInt(), 1024);
+    EXPECT_EQ(w["message"].toString(), "Board matches 2418new.eep: 1024 bytes identical.");
+
+    const Run verify = cli({"verify", "--port", "com1", "2418.eep", "--json"});
+    EXPECT_EQ(verify.code, 1);
+    const QJsonObject v = json_of(verify).at(0).toObject();
+    EXPECT_EQ(v["result"].toString(), "differences");
+    const QJsonArray d = v["differences"].toArray();
+    EXPECT_GT(d.size(), 900);
+    EXPECT_EQ(d.at(0).toObject()["address"].toInt(), 0);
+    EXPECT_EQ(d.at(0).toObject()["file"].toInt(), 'S');
+    EXPECT_EQ(d.at(0).toObject()["board"].toInt(), quint8(backup_images::pattern(1024, 5)[0]));
+
+    put("2418.upd", ":1000000001\r\n#00000001FF\r\n");
+    const Run update = cli({"update", "--port", "com1", "2418.upd"});
+    EXPECT_EQ(update.code, 0) << update.out.toStdString();
+    EXPECT_TRUE(bytes_of("received.txt").endsWith("#00000001FF\n:1000000001\n#00000001FF\n"));
+
+    const Run send = cli({"send", "--port", "com1", "--at", "AT+CSQ"});
+    EXPECT_EQ(send.code, 0);
+    EXPECT_TRUE(send.out.contains("+CSQ: "));
+    EXPECT_TRUE(send.out.contains("com1: ok: OK"));
+
+    // Every board's transfer is in the session record.
+    const QByteArray record =
+        bytes_of("logs/vimbo-" + QDate::currentDate().toString("yyyy-MM-dd") + ".log");
+    EXPECT_TRUE(record.contains("* Transfer start: EEPROM read, file 2418.eep"));
+    EXPECT_TRUE(record.contains("> AT+CSQ<0D>"));
+}
+
+// Every exit code from a real cause; nothing is claimed that did not happen.
+TEST_F(Cli_pty_test, EachFailureHasItsOwnExitCode) {
+    ASSERT_TRUE(sim_.start(dir_.path(), 1, {"--hwid", "2400"}));
+    const QByteArray sound = backup_images::backup("2418.eep", backup_images::pattern(1024, 1));
+    put("2418.eep", sound);
+
+    EXPECT_EQ(cli({"read", "--port", "com1"}).code, 2);
+    EXPECT_EQ(cli({"read", "--port", "com1", "--out", "9918.eep"}).code, 2);
+    const Run missing = cli({"verify", "--port", "com9", "2418.eep"});
+    EXPECT_EQ(missing.code, 3);
+    EXPECT_TRUE(missing.out.contains("com9: no such device.")) << missing.out.toStdString();
+
+    QByteArray damaged = sound;
+    damaged[20] = damaged[20] == 'A' ? 'B' : 'A';
+    put("damaged.eep", damaged);
+    const Run refused = cli({"write", "--port", "com1", "damaged.eep"});
+    EXPECT_EQ(refused.code, 6);
+    EXPECT_TRUE(refused.out.contains("EEPROM write refused: ")) << refused.out.toStdString();
+    EXPECT_FALSE(sim_.saw("event signon"));  // nothing was sent
+
+    const Run mismatch = cli({"write", "--port", "com1", "2418.eep", "--json"});
+    EXPECT_EQ(mismatch.code, 5);
+    EXPECT_EQ(json_of(mismatch).at(0).toObject()["hardware_id"].toString(), "2400");
+
+    EXPECT_EQ(cli({"read", "--port", "com1", "--out", "no/such/folder/2418.eep"}).code, 7);
+
+    ASSERT_TRUE(sim_.command("silent on"));
+    const Run silent = cli({"read", "--port", "com1", "--out", "2418.eep"});
+    EXPECT_EQ(silent.code, 4);
+    EXPECT_TRUE(silent.out.contains("did not sign on within 10 s"));
+    EXPECT_EQ(bytes_of("2418.eep"), sound);
+}
+
+TEST_F(Cli_pty_test, LoaderErrorAndCtrlCMidReadKeepTheOlderBackup) {
+    ASSERT_TRUE(sim_.start(dir_.path(), 1, {"--fault", "loader-reply=3,#!"}));
+    const QByteArray older = backup_images::backup("2418.eep", backup_images::pattern(1024, 2));
+    put("2418.eep", older);
+    EXPECT_EQ(cli({"write", "--port", "com1", "2418.eep"}).code, 5);
+
+    const Run stopped = cli({"read", "--port", "com1", "--out", "2418.eep"}, [&](QProcess& p) {
+        ASSERT_TRUE(sim_.wait_for_line("event eeprom-line 10"));
+        ::kill(pid_t(p.processId()), SIGINT);
+    });
+    EXPECT_EQ(stopped.code, 130);
+    EXPECT_TRUE(stopped.out.contains("interrupted"));
+    EXPECT_TRUE(sim_.wait_for_line("event eeprom-cancel"));  // told as the busy button tells it
+    EXPECT_EQ(bytes_of("2418.eep"), older);
+}
+
+// Two boards at once; one unplugged in the middle spoils nothing of the other.
+TEST_F(Cli_pty_test, TwoBoardsAtOnceOneUnpluggedMidWrite) {
+    ASSERT_TRUE(sim_.start(dir_.path(), 1, {"--fault", "loader-unplug=20"}));
+    ASSERT_TRUE(sim2_.start(dir_.path(), 2));
+    put("2418.eep", backup_images::backup("2418.eep", backup_images::pattern(1024, 3)));
+    const Run both = cli({"write", "--port", "com1", "--port", "com2", "2418.eep", "--json"});
+    EXPECT_EQ(both.code, 4);
+    const QJsonArray results = json_of(both);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results.at(0).toObject()["port"].toString(), "com1");
+    EXPECT_EQ(results.at(0).toObject()["result"].toString(), "board-silent");
+    EXPECT_EQ(results.at(1).toObject()["result"].toString(), "ok");
+    EXPECT_TRUE(QFile::exists(
+        path("logs/vimbo-" + QDate::currentDate().toString("yyyy-MM-dd") + "-com2.log")));
+
+    const Run text = cli({"verify", "--port", "com2", "--port", "com1", "2418.eep"});
+    EXPECT_EQ(text.code, 3);
+    EXPECT_TRUE(text.out.contains("com2: ok: Board matches 2418.eep"));
+    EXPECT_TRUE(text.out.contains("1 of 2 boards failed: com1 (port-not-opened)"));
+}
