@@ -83,6 +83,13 @@ int run_several(const Cli_options& o) {
         if (--running == 0) loop.quit();
     };
 
+    // Ctrl+C in a terminal reaches the boards' processes by itself; a kill of this one is
+    // passed on to them.
+    const Interrupt_watch watch([&] {
+        for (Board_process& b : boards) {
+            if (b.process && b.process->state() != QProcess::NotRunning) b.process->terminate();
+        }
+    });
     for (qsizetype i = 0; i < o.ports.size(); ++i) {
         Board_process& b = boards[std::size_t(i)];
         b.port = o.ports[i];
@@ -103,13 +110,6 @@ int run_several(const Cli_options& o) {
         ++running;
         b.process->start(QCoreApplication::applicationFilePath(), child_arguments(o, b.port));
     }
-    // Ctrl+C in a terminal reaches the boards' processes by itself; a kill of this one is
-    // passed on to them.
-    const Interrupt_watch watch([&] {
-        for (Board_process& b : boards) {
-            if (b.process->state() != QProcess::NotRunning) b.process->terminate();
-        }
-    });
     if (running > 0) loop.exec();
 
     std::vector<Board_result> results;
