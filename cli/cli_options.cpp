@@ -8,7 +8,6 @@
 
 namespace {
 const QStringList kCommands{"ports", "read", "write", "verify", "update", "send"};
-const QStringList kBoardCommands{"read", "write", "verify", "update"};
 
 bool is_com_number(const QString& port, int* n = nullptr) {
     bool ok = false;

@@ -39,23 +39,50 @@ struct Board_process {
     bool has_result = false;
     Board_result result;
 };
-}  // namespace
 
-int run_several(const Cli_options& o) {
-    std::vector<Board_process> boards(std::size_t(o.ports.size()));
-    Progress_line progress(o.quiet || o.json ? nullptr : stderr);
-    QEventLoop loop;
-    int running = 0;
+// The boards' processes, the progress line they feed and the results they hand back.
+class Board_processes {
+  public:
+    explicit Board_processes(const Cli_options& o)
+        : o_(o),
+          boards_(std::size_t(o.ports.size())),
+          progress_(o.quiet || o.json ? nullptr : stderr) {}
 
-    const auto show_progress = [&] {
-        QStringList parts;
-        for (const Board_process& b : boards) {
-            parts << port_base_name(b.port) + QStringLiteral(" ") +
-                         QString::number(int(b.share * 100)).rightJustified(3) + u'%';
-        }
-        progress.show_text(parts.join(QStringLiteral("  ")));
-    };
-    const auto take_lines = [&](Board_process& b) {
+    std::vector<Board_result> run() {
+        // Ctrl+C in a terminal reaches the boards' processes by itself; a kill of this one
+        // is passed on to them.
+        const Interrupt_watch watch([this] {
+            for (Board_process& b : boards_) {
+                if (b.process && b.process->state() != QProcess::NotRunning) b.process->terminate();
+            }
+        });
+        for (qsizetype i = 0; i < o_.ports.size(); ++i) start(boards_[std::size_t(i)], o_.ports[i]);
+        if (running_ > 0) loop_.exec();
+        std::vector<Board_result> results;
+        for (const Board_process& b : boards_) results.push_back(b.result);
+        return results;
+    }
+
+  private:
+    void start(Board_process& b, const QString& port) {
+        b.port = port;
+        b.result.port = port;
+        b.result.command = o_.command;
+        b.process = std::make_unique<QProcess>();
+        b.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcess* p = b.process.get();
+        QObject::connect(p, &QProcess::readyReadStandardOutput, [this, &b] { take_lines(b); });
+        QObject::connect(p, &QProcess::finished, [this, &b] { ended(b); });
+        QObject::connect(p, &QProcess::errorOccurred, [this, &b](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) ended(b);
+        });
+        if (!o_.json) print_out(port_base_name(port) + ": " + o_.command + " started\n");
+        ++running_;
+        p->start(QCoreApplication::applicationFilePath(), child_arguments(o_, port));
+    }
+
+    // A board's process says "P <share>" for its progress and "R <json>" for its result.
+    void take_lines(Board_process& b) {
         b.pending += b.process->readAllStandardOutput();
         for (qsizetype end = b.pending.indexOf('\n'); end >= 0; end = b.pending.indexOf('\n')) {
             const QByteArray line = b.pending.left(end);
@@ -68,52 +95,40 @@ int run_several(const Cli_options& o) {
                 b.has_result = true;
             }
         }
-    };
-    const auto ended = [&](Board_process& b) {
+    }
+
+    void show_progress() {
+        QStringList parts;
+        for (const Board_process& b : boards_) {
+            parts << port_base_name(b.port) + QStringLiteral(" ") +
+                         QString::number(int(b.share * 100)).rightJustified(3) + u'%';
+        }
+        progress_.show_text(parts.join(QStringLiteral("  ")));
+    }
+
+    // A process that ended without its result claims nothing: the board counts as silent.
+    void ended(Board_process& b) {
         take_lines(b);
         if (!b.has_result) {
-            b.result.port = b.port;
-            b.result.command = o.command;
             b.result.code = Exit_code::board_silent;
             b.result.message = QStringLiteral("the board's process ended without a result: ") +
                                b.process->errorString();
         }
-        progress.clear();
-        if (!o.json) print_out(result_line(b.result) + QStringLiteral("\n"));
-        if (--running == 0) loop.quit();
-    };
-
-    // Ctrl+C in a terminal reaches the boards' processes by itself; a kill of this one is
-    // passed on to them.
-    const Interrupt_watch watch([&] {
-        for (Board_process& b : boards) {
-            if (b.process && b.process->state() != QProcess::NotRunning) b.process->terminate();
-        }
-    });
-    for (qsizetype i = 0; i < o.ports.size(); ++i) {
-        Board_process& b = boards[std::size_t(i)];
-        b.port = o.ports[i];
-        b.result.port = b.port;
-        b.process = std::make_unique<QProcess>();
-        b.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(b.process.get(), &QProcess::readyReadStandardOutput,
-                         [&take_lines, &b] { take_lines(b); });
-        QObject::connect(b.process.get(), &QProcess::finished, [&ended, &b] { ended(b); });
-        QObject::connect(b.process.get(), &QProcess::errorOccurred,
-                         [&ended, &b](QProcess::ProcessError e) {
-                             if (e == QProcess::FailedToStart) ended(b);
-                         });
-        if (!o.json) {
-            print_out(port_base_name(b.port) + QStringLiteral(": ") + o.command +
-                      QStringLiteral(" started\n"));
-        }
-        ++running;
-        b.process->start(QCoreApplication::applicationFilePath(), child_arguments(o, b.port));
+        progress_.clear();
+        if (!o_.json) print_out(result_line(b.result) + QStringLiteral("\n"));
+        if (--running_ == 0) loop_.quit();
     }
-    if (running > 0) loop.exec();
 
-    std::vector<Board_result> results;
-    for (const Board_process& b : boards) results.push_back(b.result);
+    const Cli_options& o_;
+    std::vector<Board_process> boards_;
+    Progress_line progress_;
+    QEventLoop loop_;
+    int running_ = 0;
+};
+}  // namespace
+
+int run_several(const Cli_options& o) {
+    const std::vector<Board_result> results = Board_processes(o).run();
     if (o.json) {
         print_out(QString::fromUtf8(results_document(results)));
     } else {
