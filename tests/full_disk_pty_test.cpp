@@ -29,7 +29,7 @@ class File_size_limit {
     bool in_force_ = false;
 };
 
-constexpr rlim_t kRecordBytes = 43 + 2;  // a data record and its CR LF
+constexpr rlim_t kRecordLineBytes = 43 + 2;  // a data record and its CR LF
 const QString kCannotWrite = "EEPROM read stopped: the file cannot be written (disk full?).";
 }  // namespace
 
@@ -68,7 +68,7 @@ TEST_F(Full_disk_pty_test, DiskFullAtTheFirstAndAtTheEleventhRecord) {
     EXPECT_FALSE(exists(kBackup + ".partial"));
     expect_failed_read();
 
-    read_with_the_disk_full_at(10 * kRecordBytes + 20);
+    read_with_the_disk_full_at(10 * kRecordLineBytes + 20);
     log = log_lines();
     EXPECT_EQ(log.mid(log.size() - 3), (QStringList{board_.dump_line(11), kCannotWrite,
                                                     "10 records kept in; 2418.eep.partial"}));
@@ -82,7 +82,7 @@ TEST_F(Full_disk_pty_test, DiskFullAtTheFirstAndAtTheEleventhRecord) {
 TEST_F(Full_disk_pty_test, DiskFullWhileTheTrailerIsWritten) {
     ready();
     const QByteArray end_lines = "#00000001FF\r\n\r\n\r\n";
-    read_with_the_disk_full_at(64 * kRecordBytes + rlim_t(end_lines.size()) + 20);
+    read_with_the_disk_full_at(64 * kRecordLineBytes + rlim_t(end_lines.size()) + 20);
     const QStringList log = log_lines();
     EXPECT_EQ(log.mid(log.size() - 3),
               (QStringList{"Saving; 1024 Bytes to Disk File.", kCannotWrite,
