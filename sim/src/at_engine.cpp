@@ -50,6 +50,38 @@ At_answer message_list() {
                   kOk});
 }
 
+At_answer signal_quality(int rssi) {
+    // The bit error rate is not known either when the signal is not.
+    const int ber = rssi == kRssiUnknown ? kRssiUnknown : 0;
+    return plain({"+CSQ: " + std::to_string(rssi) + "," + std::to_string(ber), kOk});
+}
+
+At_answer sim_status(Sim_card sim) {
+    switch (sim) {
+        case Sim_card::ready:
+            return plain({"+CPIN: READY", kOk});
+        case Sim_card::pin:
+            return plain({"+CPIN: SIM PIN", kOk});
+        case Sim_card::puk:
+            return plain({"+CPIN: SIM PUK", kOk});
+        case Sim_card::absent:
+            return plain({"+CME ERROR: 10"});  // SIM not inserted
+    }
+    return plain({kError});
+}
+
+At_answer registration_status(Registration state) {
+    return plain({"+CREG: 0," + std::to_string(static_cast<int>(state)), kOk});
+}
+
+// Only a registered engine knows its operator.
+At_answer current_operator(Registration state, const std::string& name) {
+    if (state != Registration::home && state != Registration::roaming) {
+        return plain({"+COPS: 0", kOk});
+    }
+    return plain({"+COPS: 0,0,\"" + name + "\"", kOk});
+}
+
 At_answer active_profile(const At_session& session) {
     const std::string echo = session.echo ? "E1" : "E0";
     const std::string format = "+CMGF: " + std::to_string(session.message_format);
@@ -58,7 +90,8 @@ At_answer active_profile(const At_session& session) {
 
 }  // namespace
 
-At_answer answer_at_command(std::string_view raw_line, At_session& session) {
+At_answer answer_at_command(std::string_view raw_line, At_session& session,
+                            const Gsm_network& network, std::chrono::milliseconds uptime) {
     const std::string_view line = trim_blanks(raw_line);
     const std::string command = upper(line);
     if (!command.starts_with("AT")) return {};
@@ -70,9 +103,12 @@ At_answer answer_at_command(std::string_view raw_line, At_session& session) {
         return plain({kOk});
     }
     if (command == "AT&V") return active_profile(session);
-    if (command == "AT+CSQ") return plain({"+CSQ: 21,0", kOk});
-    if (command == "AT+CREG?") return plain({"+CREG: 0,1", kOk});
-    if (command == "AT+COPS?") return plain({"+COPS: 0,0,\"DEMO NET\"", kOk});
+    if (command == "AT+CSQ") {
+        return signal_quality(signal_rssi(network.signal, uptime, ++session.signal_queries));
+    }
+    const Registration registration = registration_at(network.registration, uptime);
+    if (command == "AT+CREG?") return registration_status(registration);
+    if (command == "AT+COPS?") return current_operator(registration, network.operator_name);
     if (command == "AT+CGSN" || command == "AT+GSN") return plain({kImei, kOk});
     if (command == "AT+CIMI") return plain({kImsi, kOk});
     if (command == "AT+CMGF=0" || command == "AT+CMGF=1") {
@@ -83,7 +119,7 @@ At_answer answer_at_command(std::string_view raw_line, At_session& session) {
         return plain({"+CMGF: " + std::to_string(session.message_format), kOk});
     }
     if (command == "AT+CMGF=?") return plain({"+CMGF: (0,1)", kOk});
-    if (command == "AT+CPIN?") return plain({"+CPIN: READY", kOk});
+    if (command == "AT+CPIN?") return sim_status(network.sim);
     if (command == "AT+CBC") return plain({"+CBC: 0,85,4100", kOk});
     if (command == "AT+CCLK?") return plain({"+CCLK: \"26/12/09,12:00:00+04\"", kOk});
     if (command == "AT+CSCA?") return plain({"+CSCA: \"+15550100000\",145", kOk});

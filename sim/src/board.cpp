@@ -30,7 +30,7 @@ std::string_view mode_name(Board_mode mode) {
 }
 
 Board::Board(Board_config config, const Fault_table& faults, Board_io& io)
-    : config_(std::move(config)), faults_(faults), io_(io) {}
+    : config_(std::move(config)), faults_(faults), io_(io), console_(config_.network) {}
 
 void Board::receive(std::string_view bytes, Time_point now) {
     for (const char c : bytes) {
@@ -73,6 +73,7 @@ void Board::handle_byte(std::uint8_t byte, Time_point now) {
 
 void Board::reset(Time_point now) {
     forget_running_work();
+    started_ = now;
     mode_ = Board_mode::boot;
     send(std::string(kGreeting) + "\r\n", now);
     send(std::string{'#', static_cast<char>(config_.sign_on_byte), '\r'}, now, Millis{0},
@@ -102,9 +103,11 @@ void Board::boot_byte(std::uint8_t byte, Time_point now) {
 }
 
 void Board::console_byte(std::uint8_t byte, Time_point now) {
-    Console_output out = console_.receive(byte);
+    Console_output out = console_.receive(byte, std::chrono::duration_cast<Millis>(now - started_));
     for (const std::string& text : out.events) event(text);
     if (!out.reply.empty()) send(std::move(out.reply), now);
+    // A slow engine holds back its answers only, not the echo or PC mode's answers.
+    if (!out.engine_reply.empty()) send(std::move(out.engine_reply), now, config_.engine_delay);
 }
 
 void Board::start_dump() {
@@ -255,14 +258,16 @@ void Board::forget_running_work() {
     loader_line_.clear();
 }
 
-void Board::power_on() {
+void Board::power_on(Time_point now) {
     forget_running_work();
     before_last_byte_ = last_byte_ = 0xFF;
     mode_ = Board_mode::console;
+    started_ = now;
 }
 
 void Board::power_off() {
-    power_on();
+    forget_running_work();
+    before_last_byte_ = last_byte_ = 0xFF;
     mode_ = Board_mode::unplugged;
 }
 

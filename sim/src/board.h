@@ -11,6 +11,7 @@
 
 #include "console.h"
 #include "fault_table.h"
+#include "gsm_network.h"
 #include "timer_queue.h"
 
 namespace sim {
@@ -24,6 +25,8 @@ struct Board_config {
     std::uint8_t sign_on_byte = 0xBE;
     int upload_line_limit = 0;  // the loader finishes after this many lines; 0 for no limit
     Millis reply_delay{0};
+    Millis engine_delay{0};  // the GSM engine's answers come this much later still
+    Gsm_network network{};
 };
 
 // What the board needs from its surroundings.
@@ -62,8 +65,8 @@ class Board {
     std::optional<Time_point> next_due() const { return timers_.next_due(); }
     void advance(Time_point now) { timers_.run_due(now); }
 
-    // As after being plugged in: console in AT mode, nothing pending.
-    void power_on();
+    // As after being plugged in: console in AT mode, nothing pending, uptime counted from now.
+    void power_on(Time_point now);
     // Unplugged: deaf and dumb until power_on.
     void power_off();
     // Silent: ignores what it receives and drops replies still waiting to go out.
@@ -108,6 +111,7 @@ class Board {
 
     Board_mode mode_ = Board_mode::console;
     Console console_;
+    Time_point started_{};  // the last power-on or reset: the GSM network's scripts start here
     bool silent_ = false;
     std::uint8_t before_last_byte_ = 0xFF;
     std::uint8_t last_byte_ = 0xFF;

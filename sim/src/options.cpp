@@ -13,7 +13,10 @@ namespace sim {
 const char* const kUsage =
     "usage: vimbo_sim --dir DIR --port N [--eeprom-size 1024|2048|4096] [--eeprom-image FILE]\n"
     "                 [--hwid ID] [--sign-on-byte HH] [--upload-out FILE] [--upload-lines N]\n"
-    "                 [--delay-ms T] [--stay] [--quiet-lines] [--fault NAME[=ARGS]]...\n";
+    "                 [--delay-ms T] [--stay] [--quiet-lines] [--fault NAME[=ARGS]]...\n"
+    "                 [--signal N|ramp:A-B/S|noise:C,W|drops:C/N] [--sim ready|pin|puk|absent]\n"
+    "                 [--reg home|roaming|denied|searching|search-then-home:S]\n"
+    "                 [--operator NAME] [--slow-engine MS]\n";
 
 namespace {
 
@@ -28,6 +31,80 @@ std::optional<int> to_int(std::string_view text, int min, int max) {
 
 bool printable_word(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+// The longest a script waits between its steps, in seconds.
+constexpr int kMaxScriptSeconds = 3600;
+
+std::optional<int> rssi(std::string_view text) {
+    return to_int(text, 0, kRssiMax);
+}
+
+// "A<separator>B" split at the first separator.
+std::optional<std::pair<std::string_view, std::string_view>> split(std::string_view text,
+                                                                   char separator) {
+    const auto at = text.find(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    return std::pair{text.substr(0, at), text.substr(at + 1)};
+}
+
+// N, ramp:A-B/S, noise:C,W or drops:C/N.
+std::optional<Signal_script> parse_signal(std::string_view text) {
+    if (const auto fixed = to_int(text, 0, kRssiUnknown)) {
+        if (*fixed > kRssiMax && *fixed != kRssiUnknown) return std::nullopt;
+        return Fixed_signal{*fixed};
+    }
+    if (text.starts_with("ramp:")) {
+        const auto ends_step = split(text.substr(5), '/');
+        const auto ends = ends_step ? split(ends_step->first, '-') : std::nullopt;
+        if (!ends) return std::nullopt;
+        const auto from = rssi(ends->first);
+        const auto to = rssi(ends->second);
+        const auto step = to_int(ends_step->second, 1, kMaxScriptSeconds);
+        if (!from || !to || !step) return std::nullopt;
+        return Ramp_signal{*from, *to, *step};
+    }
+    if (text.starts_with("noise:")) {
+        const auto parts = split(text.substr(6), ',');
+        const auto centre = parts ? rssi(parts->first) : std::nullopt;
+        const auto width = parts ? to_int(parts->second, 0, kRssiMax) : std::nullopt;
+        if (!centre || !width) return std::nullopt;
+        return Noisy_signal{*centre, *width};
+    }
+    if (text.starts_with("drops:")) {
+        const auto parts = split(text.substr(6), '/');
+        const auto level = parts ? rssi(parts->first) : std::nullopt;
+        const auto every = parts ? to_int(parts->second, 1, 1 << 30) : std::nullopt;
+        if (!level || !every) return std::nullopt;
+        return Dropping_signal{*level, *every};
+    }
+    return std::nullopt;
+}
+
+std::optional<Sim_card> parse_sim_card(std::string_view text) {
+    if (text == "ready") return Sim_card::ready;
+    if (text == "pin") return Sim_card::pin;
+    if (text == "puk") return Sim_card::puk;
+    if (text == "absent") return Sim_card::absent;
+    return std::nullopt;
+}
+
+std::optional<Registration_script> parse_registration(std::string_view text) {
+    if (text == "home") return Registration_script{Registration::home};
+    if (text == "roaming") return Registration_script{Registration::roaming};
+    if (text == "denied") return Registration_script{Registration::denied};
+    if (text == "searching") return Registration_script{Registration::searching};
+    constexpr std::string_view kSearchThenHome = "search-then-home:";
+    if (!text.starts_with(kSearchThenHome)) return std::nullopt;
+    const auto seconds = to_int(text.substr(kSearchThenHome.size()), 1, kMaxScriptSeconds);
+    if (!seconds) return std::nullopt;
+    return Registration_script{Registration::home, std::chrono::seconds(*seconds)};
+}
+
+// It goes between quotes in +COPS: no quote in it, nothing unprintable.
+bool operator_name(std::string_view text) {
+    return !text.empty() &&
+           std::ranges::all_of(text, [](char c) { return c >= ' ' && c < 0x7F && c != '"'; });
 }
 
 // Applies one option that takes a value; returns an error text, empty on success.
@@ -65,6 +142,31 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
         const auto ms = to_int(value, 0, 600000);
         if (!ms) return "--delay-ms needs milliseconds from 0 to 600000";
         o.delay_ms = *ms;
+    } else if (name == "--slow-engine") {
+        const auto ms = to_int(value, 0, 600000);
+        if (!ms) return "--slow-engine needs milliseconds from 0 to 600000";
+        o.slow_engine_ms = *ms;
+    } else if (name == "--signal") {
+        const auto signal = parse_signal(value);
+        if (!signal) {
+            return "--signal must be N (0-31 or 99), ramp:A-B/S, noise:C,W or drops:C/N "
+                   "(A, B, C, W from 0 to 31; S seconds from 1 to 3600; N from 1)";
+        }
+        o.network.signal = *signal;
+    } else if (name == "--sim") {
+        const auto sim = parse_sim_card(value);
+        if (!sim) return "--sim must be ready, pin, puk or absent";
+        o.network.sim = *sim;
+    } else if (name == "--reg") {
+        const auto registration = parse_registration(value);
+        if (!registration) {
+            return "--reg must be home, roaming, denied, searching or search-then-home:S "
+                   "(S seconds from 1 to 3600)";
+        }
+        o.network.registration = *registration;
+    } else if (name == "--operator") {
+        if (!operator_name(value)) return "--operator needs a name without quotes";
+        o.network.operator_name = value;
     } else if (name == "--fault") {
         o.faults.push_back(value);
     } else {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "gsm_network.h"
+
 namespace sim {
 
 struct Options {
@@ -17,6 +19,8 @@ struct Options {
     std::string upload_out;
     int upload_lines = 0;
     int delay_ms = 0;
+    int slow_engine_ms = 0;  // the GSM engine's answers only
+    Gsm_network network;
     bool stay = false;
     bool quiet_lines = false;         // no event per dump or loader line
     std::vector<std::string> faults;  // NAME or NAME=ARGS, checked when armed

@@ -50,6 +50,8 @@ Board_config make_board_config(const Options& options) {
     config.sign_on_byte = options.sign_on_byte;
     config.upload_line_limit = options.upload_lines;
     config.reply_delay = Millis{options.delay_ms};
+    config.engine_delay = Millis{options.slow_engine_ms};
+    config.network = options.network;
     return config;
 }
 
@@ -163,7 +165,7 @@ void Simulator::upload_line(std::string_view line) {
 void Simulator::plug_in() {
     pty_ = std::make_unique<Pty_endpoint>();
     link_.point_to(pty_->slave_path());
-    board_.power_on();
+    board_.power_on(Clock::now());
     reporter_.line("READY " + pty_->slave_path());
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace sim {
 namespace {
 
-std::string answer(std::string_view line, At_session& session) {
-    return answer_at_command(line, session).text;
+std::string answer(std::string_view line, At_session& session, const Gsm_network& network = {}) {
+    return answer_at_command(line, session, network).text;
 }
 
 TEST(AtEngine, BasicAnswersEndWithOkAndCrLf) {
@@ -20,6 +22,50 @@ TEST(AtEngine, BasicAnswersEndWithOkAndCrLf) {
     EXPECT_EQ(answer("AT+CPIN?", s), "+CPIN: READY\r\nOK\r\n");
     EXPECT_EQ(answer("AT+CBC", s), "+CBC: 0,85,4100\r\nOK\r\n");
     EXPECT_EQ(answer("AT+CCLK?", s), "+CCLK: \"26/12/09,12:00:00+04\"\r\nOK\r\n");
+}
+
+TEST(AtEngine, SignalAtItsLimitsAndLostEveryNthQuery) {
+    At_session s;
+    Gsm_network n;
+    std::string answers;
+    for (const int rssi : {0, 31, 99}) {
+        n.signal = Fixed_signal{rssi};
+        answers += answer("AT+CSQ", s, n);
+    }
+    EXPECT_EQ(answers, "+CSQ: 0,0\r\nOK\r\n+CSQ: 31,0\r\nOK\r\n+CSQ: 99,99\r\nOK\r\n");
+    At_session fresh;  // queries count from the board's start
+    n.signal = Dropping_signal{18, 3};
+    answers.clear();
+    for (int i = 0; i < 6; ++i) answers += answer("AT+CSQ", fresh, n);
+    const std::string good = "+CSQ: 18,0\r\nOK\r\n";
+    const std::string lost = "+CSQ: 99,99\r\nOK\r\n";
+    EXPECT_EQ(answers, good + good + lost + good + good + lost);
+}
+
+TEST(AtEngine, NoiseCoversItsWidthClippedAtZeroAndRepeats) {
+    Gsm_network n;
+    n.signal = Noisy_signal{2, 5};
+    At_session first;
+    At_session second;
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = answer("AT+CSQ", first, n);
+        EXPECT_EQ(text, answer("AT+CSQ", second, n));
+        seen.insert(std::stoi(text.substr(6)));
+    }
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(AtEngine, AbsentSimAndNoOperatorUnlessRegistered) {
+    At_session s;
+    Gsm_network n;
+    n.sim = Sim_card::absent;
+    n.operator_name = "FAR AWAY";
+    EXPECT_EQ(answer("AT+CPIN?", s, n), "+CME ERROR: 10\r\n");
+    EXPECT_EQ(answer("AT+COPS?", s, n), "+COPS: 0,0,\"FAR AWAY\"\r\nOK\r\n");
+    n.registration = {Registration::denied};
+    EXPECT_EQ(answer("AT+CREG?", s, n), "+CREG: 0,3\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+COPS?", s, n), "+COPS: 0\r\nOK\r\n");
 }
 
 TEST(AtEngine, IdentitiesAreFifteenDigits) {

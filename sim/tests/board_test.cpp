@@ -54,6 +54,11 @@ class BoardTest : public ::testing::Test {
         send(kReset);
         ASSERT_EQ(io_.take(), kSignOn);
     }
+    // A console line; what was sent back by now.
+    std::string ask(std::string_view line) {
+        send(std::string(line) + "\r");
+        return io_.take();
+    }
 
     Fault_table faults_;
     Recording_io io_;
@@ -430,6 +435,57 @@ TEST_F(ConfiguredBoardTest, AResetDropsRepliesNotYetSent) {
     EXPECT_EQ(io_.take(), "SMS CONTROLLER SIM V1.0 READY\r\n#\xD0\r");
 }
 
+Board_config gsm_config(Millis engine_delay) {
+    Board_config c{counting_image()};
+    c.network.signal = Ramp_signal{10, 12, 5};
+    c.network.registration = {Registration::home, std::chrono::seconds(8)};
+    c.engine_delay = engine_delay;
+    return c;
+}
+
+struct GsmBoardTest : BoardTest {
+    GsmBoardTest() : BoardTest(gsm_config(Millis{0})) {}
+};
+
+TEST_F(GsmBoardTest, RampAndSearchCountFromPowerOnAndAgainFromReset) {
+    board_.power_on(now_);
+    EXPECT_EQ(ask("AT+CSQ"), "+CSQ: 10,0\r\nOK\r\n");
+    wait(Millis{4999});
+    EXPECT_EQ(ask("AT+CSQ"), "+CSQ: 10,0\r\nOK\r\n");
+    wait(Millis{1});
+    EXPECT_EQ(ask("AT+CSQ"), "+CSQ: 11,0\r\nOK\r\n");
+    wait(Millis{2999});
+    EXPECT_EQ(ask("AT+CREG?"), "+CREG: 0,2\r\nOK\r\n");
+    wait(Millis{1});
+    EXPECT_EQ(ask("AT+CREG?"), "+CREG: 0,1\r\nOK\r\n");
+    wait(std::chrono::hours(1));
+    EXPECT_EQ(ask("AT+CSQ"), "+CSQ: 12,0\r\nOK\r\n");
+    reset_board();
+    EXPECT_EQ(ask("AT+CSQ"), "+CSQ: 10,0\r\nOK\r\n");
+    EXPECT_EQ(ask("AT+CREG?"), "+CREG: 0,2\r\nOK\r\n");
+}
+
+struct SlowEngineTest : BoardTest {
+    SlowEngineTest() : BoardTest(gsm_config(Millis{300})) {}
+};
+
+TEST_F(SlowEngineTest, HoldsBackOnlyItsAnswersAndKeepsTheOrder) {
+    reset_board();  // the board's own replies are on time
+    EXPECT_EQ(ask("ATE1"), "");
+    wait(Millis{299});
+    EXPECT_EQ(io_.take(), "");
+    wait(Millis{1});
+    EXPECT_EQ(io_.take(), "OK\r\n");
+    EXPECT_EQ(ask("AT+CSQ"), "AT+CSQ\r\n");  // the echo comes at once
+    wait(Millis{100});
+    EXPECT_EQ(ask("AT"), "");  // its echo waits behind the answer before it
+    wait(Millis{200});
+    EXPECT_EQ(io_.take(), "+CSQ: 10,0\r\nOK\r\nAT\r\n");
+    wait(Millis{100});
+    EXPECT_EQ(io_.take(), "OK\r\n");
+    EXPECT_EQ(ask("{\r6157 v"), "VERSION SIM 1.0\r\nOK\r\n");
+}
+
 TEST_F(BoardTest, SilentBoardIgnoresEverything) {
     board_.set_silent(true);
     send(kReset);
@@ -444,7 +500,7 @@ TEST_F(BoardTest, PowerOffUntilPowerOn) {
     board_.power_off();
     send(kReset);
     EXPECT_EQ(io_.take(), "");
-    board_.power_on();
+    board_.power_on(now_);
     send(kReset);
     EXPECT_EQ(io_.take(), kSignOn);
 }

@@ -15,7 +15,7 @@ Fed feed(Console& console, std::string_view bytes) {
     Fed fed;
     for (const char c : bytes) {
         Console_output out = console.receive(static_cast<std::uint8_t>(c));
-        fed.reply += out.reply;
+        fed.reply += out.reply + out.engine_reply;  // the board sends the echo first
         fed.events.insert(fed.events.end(), out.events.begin(), out.events.end());
     }
     return fed;

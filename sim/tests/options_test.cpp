@@ -52,5 +52,29 @@ TEST(Options, Errors) {
     EXPECT_NE(parse({"--dir", "/d", "--port", "3", "--colour", "red"}).error, "");
 }
 
+TEST(Options, GsmNetwork) {
+    const auto with = [](std::string name, std::string value) {
+        return parse({"--dir", "/d", "--port", "3", name, value});
+    };
+    const auto signal = [&](std::string text) {
+        return with("--signal", text).options.network.signal;
+    };
+    EXPECT_EQ(signal("ramp:25-5/2"), Signal_script(Ramp_signal{25, 5, 2}));
+    EXPECT_EQ(signal("noise:12,4"), Signal_script(Noisy_signal{12, 4}));
+    EXPECT_EQ(signal("drops:20/5"), Signal_script(Dropping_signal{20, 5}));
+    EXPECT_EQ(with("--reg", "search-then-home:30").options.network.registration,
+              (Registration_script{Registration::home, std::chrono::seconds(30)}));
+    EXPECT_EQ(with("--slow-engine", "250").options.slow_engine_ms, 250);
+
+    for (const char* bad : {"32", "98", "-1", "ramp:5-25", "ramp:5-32/2", "ramp:5-25/0", "noise:10",
+                            "drops:10/0", "strong"}) {
+        EXPECT_NE(with("--signal", bad).error.find("ramp:A-B/S"), std::string::npos) << bad;
+    }
+    EXPECT_NE(with("--sim", "READY").error.find("absent"), std::string::npos);
+    EXPECT_NE(with("--reg", "search-then-home:0").error.find("search-then-home:S"),
+              std::string::npos);
+    EXPECT_NE(with("--operator", "A\"B").error, "");
+}
+
 }  // namespace
 }  // namespace sim
