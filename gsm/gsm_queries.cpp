@@ -1,0 +1,82 @@
+#include "gsm/gsm_queries.h"
+
+#include "serial/board_dialogue.h"
+#include "serial/event_services.h"
+#include "serial/failures.h"
+#include "serial/serial_control.h"
+
+Gsm_queries::Gsm_queries(Serial_control& port, Event_services& events)
+    : port_(port), timer_(events.make_timer([this] {
+          timer_->set_enabled(false);
+          if (running_) finish_query();
+      })) {}
+
+Gsm_queries::~Gsm_queries() = default;
+
+bool Gsm_queries::is_final_answer(const QString& line) {
+    return line == QLatin1String("OK") || line == QLatin1String("ERROR") ||
+           line.startsWith(QLatin1String("+CME ERROR:"));
+}
+
+void Gsm_queries::start(const QStringList& first, const QStringList& queries,
+                        std::function<void(const std::vector<Query_answer>&)> done) {
+    cancel();
+    queries_ = queries;
+    answers_.clear();
+    done_ = std::move(done);
+    running_ = true;
+    try {
+        for (const QString& text : first) output(text);
+    } catch (const Runtime_failure&) {
+        queries_.clear();
+    }
+    send_next();
+}
+
+void Gsm_queries::take_line(const QString& line) {
+    if (!running_ || answers_.empty() || line.isEmpty()) return;
+    Query_answer& answer = answers_.back();
+    if (line == answer.query) return;  // the engine's echo
+    answer.lines.append(line);
+    if (!is_final_answer(line)) return;
+    answer.final_answer = line;
+    finish_query();
+}
+
+void Gsm_queries::cancel() {
+    running_ = false;
+    timer_->set_enabled(false);
+}
+
+// The next query, or the end: then every query not sent counts as unanswered.
+void Gsm_queries::send_next() {
+    if (queries_.isEmpty()) {
+        running_ = false;
+        timer_->set_enabled(false);
+        // done may start the next run, so it gets the answers as a copy.
+        const auto done = std::move(done_);
+        const std::vector<Query_answer> answers = answers_;
+        if (done) done(answers);
+        return;
+    }
+    answers_.push_back({queries_.takeFirst(), {}, {}});
+    try {
+        output(answers_.back().query + QLatin1Char(board::kCr));
+    } catch (const Runtime_failure&) {
+        for (const QString& q : std::exchange(queries_, {})) answers_.push_back({q, {}, {}});
+        send_next();
+        return;
+    }
+    timer_->set_interval(kAnswerMs);
+    timer_->set_enabled(true);
+}
+
+void Gsm_queries::finish_query() {
+    timer_->set_enabled(false);
+    send_next();
+}
+
+void Gsm_queries::output(const QString& text) {
+    last_written_ = text;
+    port_.Output(text);
+}
