@@ -15,9 +15,10 @@ class Modes {
     void Cmd_start_AT_mode_MouseDown(Qt::MouseButton button);
     void Cmd_start_SMS_mode_Click();
     void Cmd_initialize_vimbo_Click();
+    // The command line shows AT mode: red, "AT".
+    void show_at_mode();
 
   private:
-    void show_at_mode();
     void sms_mode_steps();
     void initialize_steps();
     Vimbo_form& f_;

@@ -21,6 +21,7 @@ void Receiver::MSerial_OnComm() {
 
 void Receiver::console_line(const QString& line) {
     f_.show_in_log(line);
+    if (f_.console_tap) f_.console_tap(line);
     if (!f_.Text_to_copy->isHidden() && line.size() < 1024) {
         f_.Text_to_copy->append_text(line + f_.state.CrLf);
     }

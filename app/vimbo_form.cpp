@@ -14,6 +14,7 @@
 #include "app/control_table.h"
 #include "app/examples.h"
 #include "app/form_transfer_view.h"
+#include "app/gsm_check.h"
 #include "app/log_keys.h"
 #include "app/modes.h"
 #include "app/port_chooser.h"
@@ -97,6 +98,7 @@ Vimbo_form::Vimbo_form(Form_services services, QWidget* parent)
     port_choosing_ = std::make_unique<Port_choosing>(*this);
     backup_viewer_ = std::make_unique<Backup_viewer>(*this);
     board_compare_ = std::make_unique<Board_compare>(*this);
+    gsm_check_ = std::make_unique<Gsm_check>(*this);
     MSerial.OnComm = [this] { handle([this] { receiver_->MSerial_OnComm(); }, "MSerial_OnComm"); };
     MSerial.EndOfRun = [this] { return state.Rx_partial.isEmpty(); };
     MSerial.OnPortLost = [this] { handle([this] { port_opening_->port_lost(); }, "port_lost"); };

@@ -36,6 +36,7 @@ class Log_keys;
 class Port_choosing;
 class Backup_viewer;
 class Board_compare;
+class Gsm_check;
 
 // What the window needs from the outside world. Tests pass fakes; the program passes the
 // real port, Qt's event loop and real dialogs.
@@ -106,6 +107,8 @@ class Vimbo_form : public QWidget {
     // The same, left out of the session record: a received line (the receive handler
     // records it as received) and the record's own stop.
     void show_in_log(const QString& line);
+    // Every console line the receive handler completes (the GSM check listens).
+    std::function<void(const QString&)> console_tap;
     // The date and time of day, as the session record and the log's times take them.
     std::int64_t wall_ms() const { return wall_ms_(); }
 
@@ -153,6 +156,7 @@ class Vimbo_form : public QWidget {
     Port_choosing& port_choosing() { return *port_choosing_; }
     Backup_viewer& backup_viewer() { return *backup_viewer_; }
     Board_compare& board_compare() { return *board_compare_; }
+    Gsm_check& gsm_check() { return *gsm_check_; }
 
   protected:
     void closeEvent(QCloseEvent* e) override;
@@ -187,4 +191,5 @@ class Vimbo_form : public QWidget {
     std::unique_ptr<Port_choosing> port_choosing_;
     std::unique_ptr<Backup_viewer> backup_viewer_;
     std::unique_ptr<Board_compare> board_compare_;
+    std::unique_ptr<Gsm_check> gsm_check_;
 };

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
 
 #include "base/colors.h"
 #include "cli/board_link.h"
@@ -12,6 +13,7 @@
 #include "eeprom/eeprom_read.h"
 #include "eeprom/image_diff.h"
 #include "eeprom/memory_sink.h"
+#include "gsm/gsm_report.h"
 #include "serial/board_dialogue.h"
 #include "serial/failures.h"
 #include "transfer/transfer_buttons.h"
@@ -90,6 +92,8 @@ Board_result Board_command::run() {
         result_.code = verify(result_.file);
     } else if (c == "update") {
         result_.code = update();
+    } else if (c == "status") {
+        result_.code = status();
     } else {
         result_.code = send();
     }
@@ -332,4 +336,81 @@ Exit_code Board_command::send() {
     }
     result_.message = QStringLiteral("no answer within %1 s").arg(options_.timeout_ms / 1000.0);
     return board_ending(Exit_code::board_silent);
+}
+
+namespace {
+QJsonObject gsm_json(const Gsm_report& r) {
+    QJsonObject o{{"engine_answered", r.engine_answered},
+                  {"identity", QJsonArray::fromStringList(r.identity)},
+                  {"sim_ready", r.sim_ready()},
+                  {"registered", r.registered()}};
+    if (r.sim) o.insert("sim", r.sim->code);
+    if (r.sim_error) o.insert("sim_error", r.sim_error->code);
+    if (r.registration) o.insert("registration", gsm::registration_text(*r.registration));
+    if (r.network_operator) o.insert("operator", r.network_operator->name);
+    if (r.signal) {
+        o.insert("rssi", r.signal->rssi);
+        o.insert("ber", r.signal->ber);
+        if (r.signal->known()) {
+            o.insert("dbm", r.signal->dbm());
+            o.insert("bars", r.signal->bars());
+            o.insert("verdict", gsm::verdict_text(r.signal->verdict()));
+        }
+    }
+    return o;
+}
+}  // namespace
+
+// The GSM check of the window: AT mode as AT+ enters it, then the status queries one at a
+// time; with --follow the signal again every so many seconds until Ctrl+C.
+Exit_code Board_command::status() {
+    Gsm_queries queries(board_.port(), board_.events());
+    board_.on_console_line = [&queries](const QString& line) { queries.take_line(line); };
+    struct Unhook {
+        Board_link& board;
+        ~Unhook() { board.on_console_line = nullptr; }
+    } const unhook{board_};
+    std::vector<Query_answer> answers;
+    bool done = false;
+    const auto ask = [&](const QStringList& first, const QStringList& list) {
+        done = false;
+        queries.start(first, list, [&](const std::vector<Query_answer>& a) {
+            answers = a;
+            done = true;
+        });
+        board_.pump().wait_until([&] { return done || interrupted_; });
+    };
+    const bool ic_case = is_ic_case(options_.engine);
+    ask({at_mode_command(ic_case)}, gsm_check_queries());
+    const Gsm_report report = gsm_report(answers);
+    result_.received = report.lines;
+    result_.gsm = gsm_json(report);
+    for (const QString& line : report.lines) {
+        if (on_line) on_line(line);
+    }
+    Exit_code code = Exit_code::success;
+    if (!report.engine_answered) {
+        code = Exit_code::board_silent;
+    } else if (!report.sim_ready() || !report.registered()) {
+        code = Exit_code::gsm_not_ready;
+    }
+    result_.message = gsm_summary(report);
+    if (options_.follow_ms <= 0 || interrupted_) return code;
+    bool tick = false;
+    const std::unique_ptr<Window_timer> every = board_.events().make_timer([&] { tick = true; });
+    every->set_interval(options_.follow_ms);
+    every->set_enabled(true);
+    while (!interrupted_) {
+        ask({}, {QStringLiteral("AT+CSQ")});
+        if (interrupted_) break;
+        const QString line = signal_line(answers.front());
+        result_.received.append(line);
+        if (on_line) on_line(line);
+        board_.pump().wait_until([&] { return tick || interrupted_; });
+        tick = false;
+    }
+    queries.cancel();
+    // Ctrl+C is how following ends: the check's own result stands.
+    interrupted_ = false;
+    return code;
 }

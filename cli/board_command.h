@@ -1,4 +1,5 @@
 #pragma once
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,7 +30,8 @@ struct Board_result {
     double seconds = 0;
     QString hardware_id;
     std::vector<Byte_difference> differences;
-    QStringList received;  // send: the lines the board gave back
+    QStringList received;  // send: the lines the board gave back; status: the decoded lines
+    QJsonObject gsm;       // status: the decoded facts
     QString message;
 };
 
@@ -47,6 +49,8 @@ class Board_command {
     Board_result run();
     // Ctrl+C: the running procedure stops as its busy button stops it.
     void interrupt();
+    // status --follow: each signal reading as it comes.
+    std::function<void(const QString&)> on_line;
 
     static constexpr int kSignOnMs = 10000;
     static constexpr int kPowerCycleMs = 60000;
@@ -57,6 +61,7 @@ class Board_command {
     Exit_code verify(const QString& name);
     Exit_code update();
     Exit_code send();
+    Exit_code status();
     // Resets the board (or waits for the user to) and arms the sign-on watch: a board that
     // has written nothing the procedure answers within the time is silent, and cancel runs.
     void reset_board(std::function<void()> cancel);

@@ -7,7 +7,7 @@
 #include "serial/serial_control.h"
 
 namespace {
-const QStringList kCommands{"ports", "read", "write", "verify", "update", "send"};
+const QStringList kCommands{"ports", "read", "write", "verify", "update", "send", "status"};
 
 bool is_com_number(const QString& port, int* n = nullptr) {
     bool ok = false;
@@ -32,6 +32,11 @@ QString check(const Cli_options& o, const QStringList& positional) {
     if (unique.removeDuplicates() != 0) return QStringLiteral("a port is named twice");
     if (!Serial_control::usable_rate(o.baud)) {
         return QStringLiteral("not a rate the port can use: ") + QString::number(o.baud);
+    }
+    if (o.command == "status") {
+        if (o.ports.size() != 1) return QStringLiteral("status takes one --port");
+        if (o.follow_ms < 0) return QStringLiteral("--follow takes 1 to 10 seconds");
+        return positional.isEmpty() ? QString() : "status takes no file";
     }
     if (o.command == "send") {
         if (o.ports.size() != 1) return QStringLiteral("send takes one --port");
@@ -69,11 +74,12 @@ Parsed_options parse_options(const QStringList& args) {
     const QCommandLineOption cmd("cmd", "", "LINE");
     const QCommandLineOption timeout("timeout", "", "SECONDS", "2");
     const QCommandLineOption engine("engine", "", "NAME");
+    const QCommandLineOption follow("follow", "", "SECONDS");
     const QCommandLineOption child("child");
     const QCommandLineOption help(QStringList{"help", "h"});
     const QCommandLineOption version("version");
     p.addOptions({port, out, baud, wait_reset, no_verify, json, quiet, no_record, at, cmd, timeout,
-                  engine, child, help, version});
+                  engine, follow, child, help, version});
 
     Parsed_options r;
     if (!p.parse(QStringList{QStringLiteral("vimbo-cli")} + args)) {
@@ -101,6 +107,10 @@ Parsed_options parse_options(const QStringList& args) {
     const double seconds = p.value(timeout).toDouble(&number);
     o.timeout_ms = number ? int(seconds * 1000) : 0;
     o.engine = p.value(engine);
+    if (p.isSet(follow)) {
+        const int s = p.value(follow).toInt(&number);
+        o.follow_ms = number && s >= 1 && s <= 10 ? s * 1000 : -1;
+    }
     o.child = p.isSet(child);
     o.file = o.command == "read" ? p.value(out) : positional.value(0);
     r.error = check(o, positional);
@@ -132,6 +142,9 @@ Commands:
   send   --port P (--at LINE | --cmd LINE)
                                        AT mode or PC command mode, then one line; prints
                                        the lines received until OK, ERROR or +CME ERROR
+  status --port P [--follow S]         the GSM engine's SIM, network, operator and signal,
+                                       decoded (queries only); --follow: the signal every
+                                       S seconds (1-10) until Ctrl+C
 
 Options:
   -p, --port P        a device (/dev/ttyUSB0, /dev/serial/by-id/..., a comN link) or a COM
@@ -142,7 +155,8 @@ Options:
       --wait-reset    wait up to 60 s for a board you power-cycle instead of resetting it
       --no-verify     write: do not read the board back afterwards
       --timeout S     send: seconds to wait for the answer (default 2)
-      --engine NAME   send: the GSM engine as in vimbo.set (an "ic" engine takes "}" alone)
+      --engine NAME   send, status: the GSM engine as in vimbo.set (an "ic" engine takes
+                      "}" alone)
       --json          one JSON document on stdout instead of the text
   -q, --quiet         no progress bar
       --no-record     do not append to the session record (logs/ in this folder)
@@ -158,6 +172,7 @@ Exit codes:
   5    the board refused (a loader error code, a hardware id mismatch)
   6    the backup or update file was refused (missing, unreadable or damaged)
   7    the backup could not be written
+  9    status: the SIM is not ready or the engine is not registered
   130  interrupted (Ctrl+C); an older backup of the same name is kept
 With several ports the exit code is that of the first port, in the order given, that
 failed; the summary names every failed port.

@@ -4,7 +4,7 @@
 
 // One vimbo-cli command line, read and checked.
 struct Cli_options {
-    QString command;  // ports, read, write, verify, update, send
+    QString command;  // ports, read, write, verify, update, send, status
     QStringList ports;
     QString file;  // read: --out (may hold {port}); write, verify, update: the file
     int baud = 9600;
@@ -16,6 +16,7 @@ struct Cli_options {
     QString at_line;   // send --at
     QString cmd_line;  // send --cmd
     int timeout_ms = 2000;
+    int follow_ms = 0;   // status --follow: seconds between signal readings; 0: none
     QString engine;      // the GSM engine, as the window's engine box (an "ic" one takes "}" alone)
     bool child = false;  // one board of several, run by the first process
 };

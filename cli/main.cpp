@@ -56,6 +56,7 @@ QString doing(const Cli_options& o, const QString& port) {
     if (o.command == "verify")
         return QStringLiteral("comparing the board with ") + file + ", " + how;
     if (o.command == "update") return QStringLiteral("updating with ") + file + ", " + how;
+    if (o.command == "status") return QStringLiteral("asking the GSM engine for its status");
     return QStringLiteral("sending ") + (o.at_line.isEmpty() ? o.cmd_line : o.at_line);
 }
 
@@ -85,6 +86,7 @@ Board_result run_one(const Cli_options& o, const QString& port, bool several) {
     };
     if (!o.json && !o.child) print_out(port_base_name(port) + ": " + doing(o, port) + "\n");
     Board_command command(o, port, board, view);
+    if (!o.json && !o.child) command.on_line = [](const QString& line) { print_out(line + "\n"); };
     const Interrupt_watch watch([&] { command.interrupt(); });
     const Board_result result = command.run();
     progress.clear();
@@ -102,7 +104,9 @@ int run_board_command(const Cli_options& o) {
     } else if (o.json) {
         print_out(QString::fromUtf8(results_document({r})));
     } else {
-        for (const QString& line : r.received) print_out(line + QStringLiteral("\n"));
+        if (o.command == "send") {
+            for (const QString& line : r.received) print_out(line + QStringLiteral("\n"));
+        }
         print_out(result_line(r) + QStringLiteral("\n"));
     }
     return int(r.code);

@@ -24,6 +24,8 @@ QString result_word(Exit_code code) {
             return QStringLiteral("file-refused");
         case Exit_code::output_failed:
             return QStringLiteral("output-failed");
+        case Exit_code::gsm_not_ready:
+            return QStringLiteral("gsm-not-ready");
         case Exit_code::interrupted:
             return QStringLiteral("interrupted");
     }
@@ -48,7 +50,10 @@ QJsonObject result_json(const Board_result& r) {
         }
         o.insert("differences", differences);
     }
-    if (r.command == "send") o.insert("received", QJsonArray::fromStringList(r.received));
+    if (r.command == "send" || r.command == "status") {
+        o.insert("received", QJsonArray::fromStringList(r.received));
+    }
+    if (!r.gsm.isEmpty()) o.insert("gsm", r.gsm);
     return o;
 }
 

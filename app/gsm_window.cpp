@@ -1,0 +1,179 @@
+#include "app/gsm_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "base/colors.h"
+
+namespace {
+constexpr int kLowestDbm = -113;
+constexpr int kHighestDbm = -51;
+
+QString dbm_text(int rssi) {
+    const gsm::Signal s{rssi, 99};
+    return s.known() ? QString::number(s.dbm()) + QStringLiteral(" dBm") : QStringLiteral("--");
+}
+
+void set_label_color(QLabel* label, const QColor& color) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, color);
+    label->setAutoFillBackground(true);
+    label->setPalette(p);
+}
+}  // namespace
+
+Signal_plot::Signal_plot(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(360, 120);
+}
+
+// dBm upwards, time to the right; the newest reading at the right edge; a reading of 99 is
+// a gap in the line.
+void Signal_plot::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(Qt::lightGray);
+    const auto y_of = [this](int dbm) {
+        return height() - 1 - (dbm - kLowestDbm) * (height() - 1) / (kHighestDbm - kLowestDbm);
+    };
+    for (int dbm = -110; dbm <= -60; dbm += 10) p.drawLine(0, y_of(dbm), width(), y_of(dbm));
+    if (!readings_ || readings_->empty()) return;
+    const std::int64_t end = readings_->back().wall_ms;
+    const auto x_of = [&](std::int64_t ms) {
+        return int((width() - 1) - (end - ms) * (width() - 1) / kSpanMs);
+    };
+    p.setPen(QPen(Qt::darkBlue, 2));
+    QPoint last;
+    bool have_last = false;
+    for (const Signal_reading& r : *readings_) {
+        if (end - r.wall_ms > kSpanMs) continue;
+        const gsm::Signal s{r.rssi, 99};
+        if (!s.known()) {
+            have_last = false;
+            continue;
+        }
+        const QPoint point(x_of(r.wall_ms), y_of(s.dbm()));
+        if (have_last) p.drawLine(last, point);
+        p.drawEllipse(point, 1, 1);
+        last = point;
+        have_last = true;
+    }
+}
+
+Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("GSM check"));
+    facts_ = new QLabel;
+    facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    verdict = new QLabel;
+    verdict->setAlignment(Qt::AlignCenter);
+    QFont big = verdict->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    verdict->setFont(big);
+
+    follow = new QPushButton(QStringLiteral("Follow signal"));
+    follow->setCheckable(true);
+    follow->setToolTip(
+        QStringLiteral("Asks the engine for its signal again and again while "
+                       "you place the antenna"));
+    interval = new QSpinBox;
+    interval->setRange(1, 10);
+    interval->setValue(2);
+    interval->setSuffix(QStringLiteral(" s"));
+    interval->setPrefix(QStringLiteral("every "));
+    tick_sound = new QCheckBox(QStringLiteral("Tick sound"));
+    tick_sound->setToolTip(QStringLiteral("Ticks faster the stronger the signal"));
+    save_csv = new QPushButton(QStringLiteral("Save as CSV"));
+
+    dbm = new QLabel(QStringLiteral("--"));
+    QFont huge = dbm->font();
+    huge.setPointSize(40);
+    huge.setBold(true);
+    dbm->setFont(huge);
+    dbm->setAlignment(Qt::AlignCenter);
+    bars = new QLabel;
+    bars->setAlignment(Qt::AlignCenter);
+    range = new QLabel;
+    range->setAlignment(Qt::AlignCenter);
+    meter_status = new QLabel;
+    plot = new Signal_plot;
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(follow);
+    controls->addWidget(interval);
+    controls->addWidget(tick_sound);
+    controls->addStretch();
+    controls->addWidget(save_csv);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(facts_);
+    layout->addWidget(verdict);
+    layout->addLayout(controls);
+    layout->addWidget(dbm);
+    layout->addWidget(bars);
+    layout->addWidget(range);
+    layout->addWidget(plot, 1);
+    layout->addWidget(meter_status);
+}
+
+QColor Gsm_window::verdict_color(const std::optional<gsm::Signal>& signal) {
+    if (!signal || !signal->known()) return colors::kOrangeRed;
+    switch (signal->verdict()) {
+        case gsm::Signal::Verdict::good:
+            return colors::kGreen;
+        case gsm::Signal::Verdict::marginal:
+            return QColor(255, 200, 0);
+        case gsm::Signal::Verdict::too_weak:
+        case gsm::Signal::Verdict::unknown:
+            break;
+    }
+    return colors::kRed;
+}
+
+void Gsm_window::show_checking() {
+    facts_->setText(QStringLiteral("Asking the GSM engine..."));
+    verdict->clear();
+    verdict->setAutoFillBackground(false);
+}
+
+void Gsm_window::show_report(const Gsm_report& report) {
+    facts_->setText(report.lines.join(QLatin1Char('\n')));
+    QString text = report.signal && report.signal->known()
+                       ? gsm::verdict_text(report.signal->verdict())
+                       : QStringLiteral("signal not known");
+    if (!report.sim_ready()) text = QStringLiteral("SIM not ready; ") + text;
+    if (!report.registered()) text = QStringLiteral("not registered; ") + text;
+    verdict->setText(text);
+    set_label_color(verdict, report.sim_ready() && report.registered()
+                                 ? verdict_color(report.signal)
+                                 : QColor(colors::kRed));
+}
+
+void Gsm_window::show_reading(const std::vector<Signal_reading>& readings, int lowest,
+                              int highest) {
+    const gsm::Signal s{readings.back().rssi, 99};
+    dbm->setText(dbm_text(s.rssi));
+    set_label_color(dbm, verdict_color(s));
+    bars->setText(
+        s.known()
+            ? QStringLiteral("%1 of 5 bars, %2").arg(s.bars()).arg(gsm::verdict_text(s.verdict()))
+            : QStringLiteral("not known"));
+    range->setText(QStringLiteral("lowest %1, highest %2 since following began")
+                       .arg(dbm_text(lowest), dbm_text(highest)));
+    plot->set_readings(&readings);
+    plot->update();
+}
+
+void Gsm_window::show_meter_status(const QString& text) {
+    meter_status->setText(text);
+}
+
+void Gsm_window::closeEvent(QCloseEvent* e) {
+    if (on_close) on_close();
+    QWidget::closeEvent(e);
+}
