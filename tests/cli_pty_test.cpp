@@ -100,6 +100,11 @@ TEST_F(Cli_pty_test, ReadWriteVerifyUpdateAndSendEndToEnd) {
     EXPECT_TRUE(send.out.contains("+CSQ: "));
     EXPECT_TRUE(send.out.contains("com1: ok: OK"));
 
+    const Run status = cli({"status", "--port", "com1"});
+    EXPECT_EQ(status.code, 0);
+    EXPECT_TRUE(status.out.contains(
+        "com1: ok: SIM ready, registered (home), operator DEMO NET, signal -71 dBm"));
+
     // Every board's transfer is in the session record.
     const QByteArray record =
         bytes_of("logs/vimbo-" + QDate::currentDate().toString("yyyy-MM-dd") + ".log");
@@ -175,4 +180,22 @@ TEST_F(Cli_pty_test, TwoBoardsAtOnceOneUnpluggedMidWrite) {
     EXPECT_EQ(text.code, 3);
     EXPECT_TRUE(text.out.contains("com2: ok: Board matches 2418.eep"));
     EXPECT_TRUE(text.out.contains("1 of 2 boards failed: com1 (port-not-opened)"));
+}
+
+// The SIM or the network not ready has its own exit code, and the facts say why.
+TEST_F(Cli_pty_test, StatusTellsASimOrNetworkThatIsNotReady) {
+    ASSERT_TRUE(
+        sim_.start(dir_.path(), 1, {"--sim", "absent", "--reg", "denied", "--signal", "7"}));
+    const Run status = cli({"status", "--port", "com1", "--json"});
+    EXPECT_EQ(status.code, 9);
+    const QJsonObject s = json_of(status).at(0).toObject();
+    EXPECT_EQ(s["result"].toString(), "gsm-not-ready");
+    EXPECT_EQ(s["gsm"].toObject()["sim_error"].toInt(), 10);
+    EXPECT_EQ(s["gsm"].toObject()["dbm"].toInt(), -99);
+    EXPECT_EQ(s["message"].toString(),
+              "SIM not inserted, registration denied, signal -99 dBm, 2 of 5 bars, "
+              "too weak for reliable SMS");
+    // Queries only: nothing that changes the engine's settings went out.
+    EXPECT_FALSE(sim_.saw("event console ATE"));
+    EXPECT_FALSE(sim_.saw("event console AT+CMEE"));
 }
