@@ -165,6 +165,13 @@ ROWS += [
      "wall_over_floor", "ratio", "-", None),
 ]
 
+ROWS += [
+    ("^BM_gsm_check_six_queries/", "GSM check: six queries against the simulator (engine at once)",
+     "check_ms", "ms", "< 1000", lambda v: v < 1000),
+    ("^BM_gsm_meter_polling_2s/", "GSM meter: polling every 2 s, both windows shown, 30 s",
+     "cpu_pct_of_core", "% of a core", "< 0.5", lambda v: v < 0.5),
+]
+
 NOTES = """\
 - Built with `-DCMAKE_BUILD_TYPE={build_type}`, run by `bench/run` (Google Benchmark, JSON output).
   The window runs on Qt's offscreen platform, with the Fusion style the program uses.
@@ -181,6 +188,9 @@ NOTES = """\
   children's resource use; the update runs its commands in the benchmark's process with the
   same timed port as the window's update, so that the simulator's replies can be taken off.
   A board's time in the four-board run is the one its own process reports (`seconds`).
+- GSM check and meter: the simulator's engine answers at once, so the check's time is the
+  tool's and the pty's own (a real engine adds its answer times to it); the meter's share
+  is the process's CPU over 30 s of polling with the window and the check's window shown.
 - Start-up: the probe (`bench/startup_probe.cpp`) starts exactly as the program does and
   reports once its window's first picture has been painted and flushed; it runs in an empty
   folder, so no settings file is read and no port opened. No issue sets a start-up goal; 1 s
