@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/colors.h"
 
@@ -34,25 +35,31 @@ Signal_plot::Signal_plot(QWidget* parent) : QWidget(parent) {
 }
 
 // dBm upwards, time to the right; the newest reading at the right edge; a reading of 99 is
-// a gap in the line.
+// a gap in the line. The time axis spans the readings, at least a minute, at most ten.
 void Signal_plot::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.setPen(Qt::lightGray);
     const auto y_of = [this](int dbm) {
         return height() - 1 - (dbm - kLowestDbm) * (height() - 1) / (kHighestDbm - kLowestDbm);
     };
-    for (int dbm = -110; dbm <= -60; dbm += 10) p.drawLine(0, y_of(dbm), width(), y_of(dbm));
+    for (int dbm = -110; dbm <= -60; dbm += 10) {
+        p.setPen(Qt::lightGray);
+        p.drawLine(0, y_of(dbm), width(), y_of(dbm));
+        p.setPen(Qt::gray);
+        p.drawText(2, y_of(dbm) - 2, QString::number(dbm));
+    }
     if (!readings_ || readings_->empty()) return;
     const std::int64_t end = readings_->back().wall_ms;
+    const std::int64_t span =
+        std::clamp(end - readings_->front().wall_ms, std::int64_t(60000), kSpanMs);
     const auto x_of = [&](std::int64_t ms) {
-        return int((width() - 1) - (end - ms) * (width() - 1) / kSpanMs);
+        return int((width() - 1) - (end - ms) * (width() - 1) / span);
     };
     p.setPen(QPen(Qt::darkBlue, 2));
     QPoint last;
     bool have_last = false;
     for (const Signal_reading& r : *readings_) {
-        if (end - r.wall_ms > kSpanMs) continue;
+        if (end - r.wall_ms > span) continue;
         const gsm::Signal s{r.rssi, 99};
         if (!s.known()) {
             have_last = false;
@@ -68,7 +75,7 @@ void Signal_plot::paintEvent(QPaintEvent*) {
 
 Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("GSM check"));
-    facts_ = new QLabel;
+    facts_ = new QLabel(QStringLiteral("Ctrl+G in the main window asks the GSM engine."));
     facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     verdict = new QLabel;
     verdict->setAlignment(Qt::AlignCenter);

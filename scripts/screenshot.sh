@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the window under a virtual X server, talking to the board simulator, and saves
 # docs/screenshot.png (after start), docs/screenshot-examples.png (the command examples
-# list open) and docs/screenshot-eeprom-read.png (an EEPROM read in progress).
+# list open), docs/screenshot-eeprom-read.png (an EEPROM read in progress) and
+# docs/screenshot-gsm.png (the GSM check and its meter following a climbing signal).
 # Usage: scripts/screenshot.sh [OUTPUT_FOLDER]   (default: docs)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -7,13 +7,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 
+#include "app/gsm_check.h"
 #include "tests/support/list_clicks.h"
 #include "tests/support/real_window.h"
 #include "tests/support/sim_process.h"
@@ -71,7 +74,10 @@ int main(int argc, char** argv) {
         "M35    Last selected GSM Engine.\r\n");
     settings.close();
     Sim_process sim;
-    if (!sim.start(work.path(), 1)) return fail("the board simulator did not start");
+    // The engine's signal climbs slowly, for the meter's picture.
+    if (!sim.start(work.path(), 1, {QStringLiteral("--signal"), QStringLiteral("ramp:3-27/2")})) {
+        return fail("the board simulator did not start");
+    }
     QDir::setCurrent(work.path());
 
     Real_window window;
@@ -106,6 +112,22 @@ int main(int argc, char** argv) {
     press_with_guard(
         form, [&form] { QTest::mouseClick(form.Cmd_read_eeprom, Qt::LeftButton); }, 60000);
     watch.stop();
+    if (!shot) return fail("the EEPROM read gave no picture");
+
+    // The GSM check (as Ctrl+G starts it), then the meter following the climbing signal for 24 s.
+    form.gsm_check().start();
+    run_events_for(1500);
+    Gsm_window& gsm = form.gsm_check().window();
+    gsm.resize(480, 560);
+    gsm.interval->setValue(1);
+    gsm.follow->setChecked(true);
+    run_events_for(24000);
+    if (form.gsm_check().readings().size() < 10) return fail("the meter took no readings");
+    // A second top-level window has no place of its own on a bare X server: render it.
+    if (!gsm.grab().save(out.filePath(QStringLiteral("screenshot-gsm.png")))) {
+        return fail("cannot save");
+    }
+    gsm.close();
     sim.stop();
-    return shot ? 0 : fail("the EEPROM read gave no picture");
+    return 0;
 }
