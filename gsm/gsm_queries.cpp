@@ -28,7 +28,7 @@ void Gsm_queries::start(const QStringList& first, const QStringList& queries,
     try {
         for (const QString& text : first) output(text);
     } catch (const Runtime_failure&) {
-        queries_.clear();
+        unsent();
     }
     send_next();
 }
@@ -63,12 +63,18 @@ void Gsm_queries::send_next() {
     try {
         output(answers_.back().query + QLatin1Char(board::kCr));
     } catch (const Runtime_failure&) {
-        for (const QString& q : std::exchange(queries_, {})) answers_.push_back({q, {}, {}});
+        answers_.back().sent = false;
+        unsent();
         send_next();
         return;
     }
     timer_->set_interval(kAnswerMs);
     timer_->set_enabled(true);
+}
+
+// A failed write ends the run: every query left counts as not sent.
+void Gsm_queries::unsent() {
+    for (const QString& q : std::exchange(queries_, {})) answers_.push_back({q, {}, {}, false});
 }
 
 void Gsm_queries::finish_query() {

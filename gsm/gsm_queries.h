@@ -14,6 +14,7 @@ struct Query_answer {
     QString query;         // "AT+CSQ"
     QStringList lines;     // the lines received after it, the final answer last
     QString final_answer;  // "OK", "ERROR", "+CME ERROR: 10"; empty: none within the time
+    bool sent = true;      // false: the port refused to write it
 };
 
 // Sends queries to the GSM engine one at a time, each once the one before has its final
@@ -45,6 +46,7 @@ class Gsm_queries {
   private:
     void send_next();
     void finish_query();
+    void unsent();
     void output(const QString& text);
 
     Serial_control& port_;

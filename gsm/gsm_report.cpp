@@ -14,6 +14,7 @@ QString answer_line(const Query_answer& a, const QString& prefix) {
 // Why an answer gave no figure: no answer, a refusal (with its meaning), or no line of the
 // expected kind.
 QString no_figure(const Query_answer& a, const QString& prefix) {
+    if (!a.sent) return QStringLiteral("not sent, the port refused the write");
     if (a.final_answer.isEmpty()) return kNoAnswer;
     if (const auto cme = gsm::decode_cme(a.final_answer)) {
         return a.final_answer + QStringLiteral(" = ") + gsm::cme_text(*cme);

@@ -70,11 +70,18 @@ TEST_F(Gsm_check_test, SilentRefusingAndSlowEnginesNeverHangTheCheck) {
     EXPECT_EQ(sent().last(), "AT+COPS?\r");
     EXPECT_FALSE(log_lines().contains("GSM operator: +COPS: 0,0 = not understood"));
     clock_.advance(1);
-    const QStringList log = log_lines();
+    QStringList log = log_lines();
     EXPECT_TRUE(log.contains("GSM signal: no answer within 3 s"));
     EXPECT_TRUE(log.contains("GSM SIM: +CME ERROR: 10 = SIM not inserted"));
     EXPECT_TRUE(log.contains("GSM operator: +COPS: 0,0 = not understood"));
     EXPECT_EQ(f.gsm_check().window().verdict->text(), "SIM not ready; signal not known");
+
+    // A port that refuses every write ends the check at once, no query sent.
+    port_.fail_writes = true;
+    f.gsm_check().start();
+    log = log_lines();
+    EXPECT_EQ(log.last(), "GSM operator: not sent, the port refused the write");
+    EXPECT_TRUE(log.contains("GSM engine: not sent, the port refused the write"));
 }
 
 // The meter asks every interval, but never during a transfer, in PC command mode or while
@@ -114,6 +121,14 @@ TEST_F(Gsm_check_test, MeterPollsAndPausesForTransfersPcModeAndTheUsersLine) {
     board().deliver("OK\r\n");
     clock_.advance(2000);
     EXPECT_EQ(csq_count() - before, 4);
+
+    // The readings as a survey: time, rssi, dBm; written whole.
+    g.ask_csv_name = [this](const QString&) { return path("survey.csv"); };
+    g.window().save_csv->click();
+    const QList<QByteArray> rows = read_file("survey.csv").split('\n');
+    EXPECT_EQ(rows.value(0), "time,rssi,dBm\r");
+    EXPECT_EQ(rows.value(1), "2026-12-10 09:30:02.050,18,-77\r");
+    EXPECT_EQ(rows.size(), 6);  // four readings and the last line end
 
     g.window().close();
     clock_.advance(10000);

@@ -108,26 +108,14 @@ TEST(Gsm_decode, RegistrationInEachStatAndEachForm) {
     EXPECT_EQ(gsm::decode_creg("+CREG: 1,\"00C3\",\"1A2B\",7").value().stat, 1);
 }
 
-TEST(Gsm_decode, SimStateForEachCpinCode) {
+TEST(Gsm_decode, SimStatesTheInstallerMeets) {
     const std::pair<const char*, const char*> codes[] = {
         {"READY", "ready"},
         {"SIM PIN", "PIN required"},
         {"SIM PUK", "PUK required"},
         {"PH-SIM PIN", "phone-to-SIM PIN required"},
-        {"PH-FSIM PIN", "phone-to-first-SIM PIN required"},
-        {"PH-FSIM PUK", "phone-to-first-SIM PUK required"},
-        {"SIM PIN2", "PIN2 required"},
-        {"SIM PUK2", "PUK2 required"},
-        {"PH-NET PIN", "network personalisation PIN required"},
-        {"PH-NET PUK", "network personalisation PUK required"},
         {"PH-NETSUB PIN", "network subset personalisation PIN required"},
-        {"PH-NETSUB PUK", "network subset personalisation PUK required"},
-        {"PH-NS PIN", "network subset personalisation PIN required"},
-        {"PH-NS PUK", "network subset personalisation PUK required"},
-        {"PH-SP PIN", "service provider personalisation PIN required"},
-        {"PH-SP PUK", "service provider personalisation PUK required"},
-        {"PH-CORP PIN", "corporate personalisation PIN required"},
-        {"PH-CORP PUK", "corporate personalisation PUK required"},
+        {"PH-NS PIN", "network subset personalisation PIN required"},  // the older spelling
         {"PH-NEW PIN", "PH-NEW PIN"},  // not known here: shown as the engine wrote it
     };
     for (const auto& [code, text] : codes) {

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "cli/cli_options.h"
+
+// What vimbo-cli refuses before it touches a port, and how it names a board's files.
+TEST(Cli_options, RefusesWhatCannotRunAndNamesEachBoardsFiles) {
+    const auto error_of = [](const QStringList& args) { return parse_options(args).error; };
+    EXPECT_EQ(error_of({}), "no command given");
+    EXPECT_EQ(error_of({"erase", "--port", "1"}), "unknown command: erase");
+    EXPECT_EQ(error_of({"read", "--out", "2418.eep"}), "read needs --port");
+    EXPECT_EQ(error_of({"read", "--port", "17", "--out", "2418.eep"}),
+              "COM port numbers are 1 to 16: 17");
+    EXPECT_EQ(error_of({"verify", "--port", "1", "--port", "1", "2418.eep"}),
+              "a port is named twice");
+    EXPECT_EQ(error_of({"read", "--port", "1", "--baud", "12345", "--out", "2418.eep"}),
+              "not a rate the port can use: 12345");
+    EXPECT_EQ(error_of({"read", "--port", "1", "--port", "2", "--out", "2418.eep"}),
+              "several boards need {port} in --out");
+    EXPECT_EQ(error_of({"write", "--port", "1"}), "write needs one file");
+    EXPECT_EQ(error_of({"send", "--port", "1", "--at", "AT", "--cmd", "6157 s"}),
+              "send needs --at LINE or --cmd LINE");
+    EXPECT_EQ(error_of({"status", "--port", "1", "--follow", "11"}),
+              "--follow takes 1 to 10 seconds");
+    EXPECT_FALSE(error_of({"verify", "--port", "1", "--bogus", "x.eep"}).isEmpty());
+
+    const Parsed_options ok = parse_options(
+        {"read", "--port", "/dev/ttyUSB0", "--port", "3", "--out", "2418-{port}.eep"});
+    EXPECT_TRUE(ok.error.isEmpty());
+    EXPECT_EQ(ok.options.baud, 9600);
+    EXPECT_EQ(output_for(ok.options.file, "/dev/ttyUSB0"), "2418-ttyUSB0.eep");
+    EXPECT_EQ(output_for(ok.options.file, "3"), "2418-com3.eep");
+    EXPECT_EQ(port_base_name("/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"),
+              "usb-FTDI_FT232R-if00-port0");
+}
