@@ -58,6 +58,10 @@ Board_command::Board_command(const Cli_options& options, const QString& port, Bo
         silent_ = true;
         if (cancel_) cancel_();
     });
+    stop_soon_ = board_.events().make_timer([this] {
+        stop_soon_->set_enabled(false);
+        if (cancel_) cancel_();
+    });
     // The procedure has gone past the sign-on once it writes or shows progress.
     board_.on_sent = [this](const QString&) { signed_on_ = true; };
     view_.on_progress = [this, before = view_.on_progress](double share) {
@@ -175,9 +179,9 @@ Exit_code Board_command::read() {
     view_.on_log = [this](const QString& line) {
         if (line != Eeprom_dump::no_reply_text() || stopped_answering_) return;
         stopped_answering_ = true;
-        board_.events().post([this] {
-            if (cancel_) cancel_();
-        });
+        // Not from inside the read's own step: the cancel runs on the loop's next turn.
+        stop_soon_->set_interval(0);
+        stop_soon_->set_enabled(true);
     };
     try {
         reset_board([&procedure] { procedure.cancel(); });

@@ -74,6 +74,7 @@ class Board_command {
     Cli_view& view_;
     Board_result result_;
     std::unique_ptr<Window_timer> watch_;
+    std::unique_ptr<Window_timer> stop_soon_;  // a cancel asked for from inside a step
     std::function<void()> cancel_;
     bool signed_on_ = false;
     bool silent_ = false;

@@ -145,7 +145,7 @@ TEST_F(Cli_pty_test, EachFailureHasItsOwnExitCode) {
     EXPECT_EQ(bytes_of("2418.eep"), sound);
 }
 
-TEST_F(Cli_pty_test, LoaderErrorAndCtrlCMidReadKeepTheOlderBackup) {
+TEST_F(Cli_pty_test, LoaderErrorCtrlCAndASilentBoardKeepTheOlderBackup) {
     ASSERT_TRUE(sim_.start(dir_.path(), 1, {"--fault", "loader-reply=3,#!"}));
     const QByteArray older = backup_images::backup("2418.eep", backup_images::pattern(1024, 2));
     put("2418.eep", older);
@@ -158,6 +158,13 @@ TEST_F(Cli_pty_test, LoaderErrorAndCtrlCMidReadKeepTheOlderBackup) {
     EXPECT_EQ(stopped.code, 130);
     EXPECT_TRUE(stopped.out.contains("interrupted"));
     EXPECT_TRUE(sim_.wait_for_line("event eeprom-cancel"));  // told as the busy button tells it
+    EXPECT_EQ(bytes_of("2418.eep"), older);
+
+    // A board that stops answering in the middle: one reply timeout, then the read stops.
+    ASSERT_TRUE(sim_.command("fault eeprom-silent 12"));
+    const Run silent = cli({"read", "--port", "com1", "--out", "2418.eep"});
+    EXPECT_EQ(silent.code, 4);
+    EXPECT_TRUE(silent.out.contains("board-silent")) << silent.out.toStdString();
     EXPECT_EQ(bytes_of("2418.eep"), older);
 }
 
