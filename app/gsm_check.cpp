@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QShortcut>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "app/modes.h"
 #include "app/vimbo_form.h"
@@ -32,7 +33,7 @@ Gsm_check::Gsm_check(Vimbo_form& form)
       tick_timer_(form.pump.events().make_timer([this] {
           if (tick) tick();
       })) {
-    tick = [] { QApplication::beep(); };
+    tick = [] { QApplication::beep(); };  // cppcheck-suppress useInitializationList
     ask_csv_name = [this](const QString& proposed) {
         return QFileDialog::getSaveFileName(window_.get(), QStringLiteral("Save the readings"),
                                             proposed, QStringLiteral("CSV files (*.csv)"));
@@ -100,11 +101,12 @@ bool Gsm_check::following() const {
 
 QString Gsm_check::pause_reason() const {
     if (!f_.MSerial.PortOpen()) return QStringLiteral("the port is not open");
-    for (Transfer_button b :
-         {Transfer_button::read_eeprom, Transfer_button::write_eeprom, Transfer_button::update}) {
-        if (transfer_buttons::is_busy(f_.transfer_view(), b)) {
-            return QStringLiteral("a transfer is running");
-        }
+    const Transfer_button buttons[] = {Transfer_button::read_eeprom, Transfer_button::write_eeprom,
+                                       Transfer_button::update};
+    if (std::any_of(std::begin(buttons), std::end(buttons), [this](Transfer_button b) {
+            return transfer_buttons::is_busy(f_.transfer_view(), b);
+        })) {
+        return QStringLiteral("a transfer is running");
     }
     if (f_.Text_Cmd->back_color() == colors::kBlue) {
         return QStringLiteral("the console is in PC command mode");

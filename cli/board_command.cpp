@@ -114,6 +114,8 @@ void Board_command::interrupt() {
 }
 
 void Board_command::reset_board(std::function<void()> cancel) {
+    // The caller's Cancel_scope empties it before the locals it reaches go.
+    // cppcheck-suppress danglingLifetime
     cancel_ = std::move(cancel);
     signed_on_ = false;
     if (!options_.wait_reset) {
@@ -174,6 +176,7 @@ Exit_code Board_command::read() {
     if (!model) return Exit_code::usage;
     QString eeprom_file = name;
     Eeprom_read procedure(board_.link(), view_, eeprom_file);
+    const Cancel_scope scope(cancel_);
     const int mark = int(view_.lines().size());
     // One reply timeout in the middle of the read means the board stopped answering.
     view_.on_log = [this](const QString& line) {
@@ -189,7 +192,6 @@ Exit_code Board_command::read() {
     } catch (const Runtime_failure&) {
         view_.log(QStringLiteral("Sending to the port failed."));
     }
-    cancel_ = nullptr;
     view_.on_log = nullptr;
     watch_->set_enabled(false);
     if (view_.logged_since(mark, QStringLiteral("Done and saved to; ") + name)) {
@@ -212,6 +214,7 @@ Exit_code Board_command::write() {
     QString eeprom_file = name;
     bool abort = false;
     Upload_procedure procedure(board_.link(), view_, Upload_names{chosen, eeprom_file, abort});
+    const Cancel_scope scope(cancel_);
     if (!check_before_write(name, procedure.checked(), view_, board_.dialogs(), board_.pump())) {
         return Exit_code::file_refused;
     }
@@ -224,7 +227,6 @@ Exit_code Board_command::write() {
         return Exit_code::board_silent;
     }
     procedure.Update_vimbo();
-    cancel_ = nullptr;
     watch_->set_enabled(false);
     result_.hardware_id = procedure.hardware_id().mid(1);
     const Exit_code code = board_ending(upload_code(procedure.last_end()));
@@ -241,6 +243,7 @@ Exit_code Board_command::update() {
     QString eeprom_file;
     bool abort = false;
     Upload_procedure procedure(board_.link(), view_, Upload_names{chosen, eeprom_file, abort});
+    const Cancel_scope scope(cancel_);
     board_.received().Rx_reply.clear();
     try {
         reset_board([&abort] { abort = true; });
@@ -248,7 +251,6 @@ Exit_code Board_command::update() {
         return Exit_code::board_silent;
     }
     procedure.Update_vimbo();
-    cancel_ = nullptr;
     watch_->set_enabled(false);
     result_.hardware_id = procedure.hardware_id().mid(1);
     return board_ending(upload_code(procedure.last_end()));
@@ -265,6 +267,7 @@ Exit_code Board_command::verify(const QString& name) {
     Eeprom_dump dump(board_.link(), view_, Transfer_button::write_eeprom);
     Memory_sink board;
     bool cancelled = false;
+    const Cancel_scope scope(cancel_);
     make_busy(view_, Transfer_button::write_eeprom, colors::kMagenta);
     try {
         reset_board([this, &cancelled] {
@@ -285,7 +288,6 @@ Exit_code Board_command::verify(const QString& name) {
     } catch (const Runtime_failure&) {
         board.abandon();
     }
-    cancel_ = nullptr;
     watch_->set_enabled(false);
     make_idle(view_, Transfer_button::write_eeprom);
     view_.set_progress(-1);
@@ -296,8 +298,8 @@ Exit_code Board_command::verify(const QString& name) {
     result_.message = eep::compare_verdict(backup.name, backup.image.bytes, board.bytes(), diff);
     view_.log(result_.message);
     result_.bytes = board.bytes().size();
-    for (const eep::Diff_run& run : diff.runs) {
-        for (int a = run.start; a < run.start + run.length; ++a) {
+    for (const eep::Diff_run& differing : diff.runs) {
+        for (int a = differing.start; a < differing.start + differing.length; ++a) {
             result_.differences.push_back(
                 {a, quint8(backup.image.bytes[a]), quint8(board.bytes()[a])});
         }
@@ -404,14 +406,18 @@ Exit_code Board_command::status() {
     const std::unique_ptr<Window_timer> every = board_.events().make_timer([&] { tick = true; });
     every->set_interval(options_.follow_ms);
     every->set_enabled(true);
-    while (!interrupted_) {
+    // interrupted_ is set by Ctrl+C while the pump waits.
+    for (;;) {
         ask({}, {QStringLiteral("AT+CSQ")});
+        // cppcheck-suppress knownConditionTrueFalse
         if (interrupted_) break;
         const QString line = signal_line(answers.front());
         result_.received.append(line);
         if (on_line) on_line(line);
         board_.pump().wait_until([&] { return tick || interrupted_; });
         tick = false;
+        // cppcheck-suppress knownConditionTrueFalse
+        if (interrupted_) break;
     }
     queries.cancel();
     // Ctrl+C is how following ends: the check's own result stands.

@@ -56,6 +56,16 @@ class Board_command {
     static constexpr int kPowerCycleMs = 60000;
 
   private:
+    // The running procedure's cancel is emptied when the procedure's scope ends, on every
+    // way out, so that a late Ctrl+C never reaches its locals.
+    struct Cancel_scope {
+        explicit Cancel_scope(std::function<void()>& slot) : slot_(slot) {}
+        ~Cancel_scope() { slot_ = nullptr; }
+        Cancel_scope(const Cancel_scope&) = delete;
+        Cancel_scope& operator=(const Cancel_scope&) = delete;
+        std::function<void()>& slot_;
+    };
+
     Exit_code read();
     Exit_code write();
     Exit_code verify(const QString& name);

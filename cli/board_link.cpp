@@ -57,10 +57,16 @@ QString Board_link::open(const QString& port, int baud) {
         if (number) {
             serial_.set_CommPort(com);
         } else {
+#ifdef Q_OS_WIN
+            // Windows has no comN links, and a port's name (COM5) may look like a file in
+            // any folder: the name goes to the port as given.
+            serial_.set_Device_name(port);
+#else
             // A name in the working folder (a comN link) is opened by its whole path; any
             // other name goes to the port as given (ttyUSB0 is /dev/ttyUSB0 to it).
             const QFileInfo file(port);
             serial_.set_Device_name(file.exists() ? file.absoluteFilePath() : port);
+#endif
         }
         serial_.set_PortOpen(true);
     } catch (const Runtime_failure&) {

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
+#include <algorithm>
 
 #include "cli/cli_options.h"
 
@@ -93,10 +94,10 @@ QString result_line(const Board_result& r) {
 }
 
 Exit_code overall_code(const std::vector<Board_result>& results) {
-    for (const Board_result& r : results) {
-        if (r.code != Exit_code::success) return r.code;
-    }
-    return Exit_code::success;
+    const auto failed = std::find_if(results.begin(), results.end(), [](const Board_result& r) {
+        return r.code != Exit_code::success;
+    });
+    return failed == results.end() ? Exit_code::success : failed->code;
 }
 
 QString failure_summary(const std::vector<Board_result>& results) {

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QProcess>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "cli/cli_options.h"
@@ -59,7 +61,8 @@ class Board_processes {
         for (qsizetype i = 0; i < o_.ports.size(); ++i) start(boards_[std::size_t(i)], o_.ports[i]);
         if (running_ > 0) loop_.exec();
         std::vector<Board_result> results;
-        for (const Board_process& b : boards_) results.push_back(b.result);
+        std::transform(boards_.begin(), boards_.end(), std::back_inserter(results),
+                       [](const Board_process& b) { return b.result; });
         return results;
     }
 

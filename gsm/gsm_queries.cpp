@@ -1,5 +1,8 @@
 #include "gsm/gsm_queries.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "serial/board_dialogue.h"
 #include "serial/event_services.h"
 #include "serial/failures.h"
@@ -74,7 +77,10 @@ void Gsm_queries::send_next() {
 
 // A failed write ends the run: every query left counts as not sent.
 void Gsm_queries::unsent() {
-    for (const QString& q : std::exchange(queries_, {})) answers_.push_back({q, {}, {}, false});
+    const QStringList left = std::exchange(queries_, {});
+    std::transform(left.begin(), left.end(), std::back_inserter(answers_), [](const QString& q) {
+        return Query_answer{q, {}, {}, false};
+    });
 }
 
 void Gsm_queries::finish_query() {

@@ -1,14 +1,15 @@
 #include "gsm/gsm_report.h"
 
+#include <algorithm>
+
 namespace {
 const QString kNoAnswer = QStringLiteral("no answer within 3 s");
 
 // The line of the answer that begins with prefix; empty when there is none.
 QString answer_line(const Query_answer& a, const QString& prefix) {
-    for (const QString& line : a.lines) {
-        if (line.startsWith(prefix)) return line;
-    }
-    return {};
+    const auto line = std::find_if(a.lines.begin(), a.lines.end(),
+                                   [&](const QString& l) { return l.startsWith(prefix); });
+    return line == a.lines.end() ? QString() : *line;
 }
 
 // Why an answer gave no figure: no answer, a refusal (with its meaning), or no line of the
