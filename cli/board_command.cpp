@@ -392,6 +392,7 @@ Exit_code Board_command::status() {
     result_.received = report.lines;
     result_.gsm = gsm_json(report);
     for (const QString& line : report.lines) {
+        view_.told(line);  // the session record keeps them, as the window's log does
         if (on_line) on_line(line);
     }
     Exit_code code = Exit_code::success;
@@ -413,6 +414,7 @@ Exit_code Board_command::status() {
         if (interrupted_) break;
         const QString line = signal_line(answers.front());
         result_.received.append(line);
+        view_.told(line);
         if (on_line) on_line(line);
         board_.pump().wait_until([&] { return tick || interrupted_; });
         tick = false;

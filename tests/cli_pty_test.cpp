@@ -110,6 +110,7 @@ TEST_F(Cli_pty_test, ReadWriteVerifyUpdateAndSendEndToEnd) {
         bytes_of("logs/vimbo-" + QDate::currentDate().toString("yyyy-MM-dd") + ".log");
     EXPECT_TRUE(record.contains("* Transfer start: EEPROM read, file 2418.eep"));
     EXPECT_TRUE(record.contains("> AT+CSQ<0D>"));
+    EXPECT_TRUE(record.contains("* GSM network: +CREG: 0,1 = registered (home)"));
 }
 
 // Every exit code from a real cause; nothing is claimed that did not happen.
