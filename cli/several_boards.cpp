@@ -10,6 +10,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/interrupt_watch.h"
+#include "cli/progress_block.h"
 #include "cli/result_output.h"
 #include "cli/terminal.h"
 
@@ -91,7 +92,10 @@ class Board_processes {
             const QByteArray line = b.pending.left(end);
             b.pending.remove(0, end + 1);
             if (line.startsWith("P ")) {
-                b.share = qMax(0.0, line.mid(2).toDouble());
+                // A negative share is the transfer's end: the bar keeps its last fill.
+                const double share = line.mid(2).toDouble();
+                if (share < 0) continue;
+                b.share = share;
                 show_progress();
             } else if (line.startsWith("R ")) {
                 b.result = result_from_json(QJsonDocument::fromJson(line.mid(2)).object());
@@ -100,13 +104,13 @@ class Board_processes {
         }
     }
 
+    // One line per board, redrawn when a board's whole percent changes.
     void show_progress() {
-        QStringList parts;
+        QStringList lines;
         for (const Board_process& b : boards_) {
-            parts << port_base_name(b.port) + QStringLiteral(" ") +
-                         QString::number(int(b.share * 100)).rightJustified(3) + u'%';
+            lines << port_base_name(b.port).leftJustified(12) + u' ' + progress_bar(b.share);
         }
-        progress_.show_text(parts.join(QStringLiteral("  ")));
+        progress_.show(lines);
     }
 
     // A process that ended without its result claims nothing: the board counts as silent.
@@ -124,7 +128,7 @@ class Board_processes {
 
     const Cli_options& o_;
     std::vector<Board_process> boards_;
-    Progress_line progress_;
+    Progress_block progress_;
     QEventLoop loop_;
     int running_ = 0;
 };
