@@ -53,7 +53,11 @@ void Aux_commands::List_1_MouseDown(Qt::MouseButton button) {
 
 void Aux_commands::Cmd_read_infos_Click() {
 #ifdef Q_OS_WIN
-    const QString path = QStringLiteral("C:\\Vimbo\\vimbo_info.txt");
+    // The installed manual in C:\Vimbo\; otherwise the one beside the program (the portable
+    // zip, another install folder).
+    QString path = QStringLiteral("C:\\Vimbo\\vimbo_info.txt");
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kInfoFileName);
+    if (!is_file(path) && is_file(beside)) path = QDir::toNativeSeparators(beside);
 #else
     const QString path = info_file_path(QCoreApplication::applicationDirPath(), is_file);
 #endif

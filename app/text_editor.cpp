@@ -18,7 +18,8 @@ Editor_environment Editor_environment::of_this_machine() {
 
 bool open_in_text_editor(Editor_launcher& launcher, const QString& file) {
 #ifdef Q_OS_WIN
-    return launcher.start_detached(QStringLiteral("C:\\WINDOWS\\notepad.exe"), {file});
+    return launcher.start_detached(QStringLiteral("C:\\WINDOWS\\notepad.exe"),
+                                   {QDir::toNativeSeparators(file)});
 #else
     return open_in_text_editor(launcher, file, Editor_environment::of_this_machine());
 #endif

@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
+// Windows names its ports itself: the comN links are for the other systems.
 namespace {
 QFileInfo com_link(int n) {
     return QFileInfo(QDir::current().filePath(QStringLiteral("com%1").arg(n)));
 }
 }  // namespace
+#endif
 
 QString device_for_com_port(int n) {
 #ifdef Q_OS_WIN

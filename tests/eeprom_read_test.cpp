@@ -1,4 +1,6 @@
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <QDir>
 #include <QTest>
@@ -520,6 +522,9 @@ TEST_F(Eeprom_read_test, ExitFromInsideAWaitKeepsThePartialNeverTheName) {
 }
 
 TEST_F(Eeprom_read_test, AFullDiskEndsTheReadWithWholeRecordsKept) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a full disk is played with a file size limit, which Windows does not have";
+#else
     ready(1024);
     write_file("2418.eep", old_backup_);
     // Files of this process may not grow past 10 records and a part of the 11th.
@@ -539,4 +544,5 @@ TEST_F(Eeprom_read_test, AFullDiskEndsTheReadWithWholeRecordsKept) {
     EXPECT_EQ(read_file("2418.eep"), old_backup_);
     EXPECT_EQ(board_.requests, 11);
     EXPECT_TRUE(is_idle());
+#endif
 }

@@ -1,5 +1,7 @@
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@ const QByteArray k3_9600_M35 =
     "9600    Last selected Baud Rate.\r\n"
     "M35    Last selected GSM Engine.\r\n";
 
+#ifndef Q_OS_WIN
 // New files in this process cannot grow past limit bytes while this lives, as on a full
 // disk; the signal that would end the process is ignored, so the write just fails.
 class File_size_limit {
@@ -39,6 +42,7 @@ class File_size_limit {
     rlimit old_{};
     void (*old_handler_)(int) = nullptr;
 };
+#endif
 
 // The folder without write permission while this lives.
 class Read_only_folder {
@@ -301,6 +305,10 @@ TEST_F(Settings_file_test, GarbageAndOddFilesFillWhatTheyCanAndNeverFail) {
 }
 
 TEST_F(Settings_file_test, ReadOnlyFolderShowsTheBoxAndKeepsTheOldFile) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a read-only folder and a full disk are played with permission bits and a "
+                    "file size limit, which Windows does not have";
+#else
     Vimbo_form& f = make_form();
     type_settings("3", "9600", "M35");
     save();
@@ -338,9 +346,13 @@ TEST_F(Settings_file_test, ReadOnlyFolderShowsTheBoxAndKeepsTheOldFile) {
                                                  "19200    Last selected Baud Rate.\r\n"
                                                  "M10    Last selected GSM Engine.\r\n"));
     EXPECT_EQ(port_.open_count, 2);
+#endif
 }
 
 TEST_F(Settings_file_test, SaveThatFailsHalfWayLeavesTheOldSettingsIntact) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a full disk is played with a file size limit, which Windows does not have";
+#else
     make_form();
     type_settings("3", "9600", "M35");
     save();
@@ -372,4 +384,5 @@ TEST_F(Settings_file_test, SaveThatFailsHalfWayLeavesTheOldSettingsIntact) {
     Vimbo_form& g = make_form();
     expect_boxes("", "", "");
     EXPECT_FALSE(g.MSerial.PortOpen());
+#endif
 }
