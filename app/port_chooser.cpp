@@ -219,6 +219,11 @@ void Port_choosing::pick_row(const Port_row& row) {
     }
     f_.log(QStringLiteral("COM %1 = com%1 -> %2").arg(n).arg(target));
 #endif
+    // A first pick with no rate chosen yet would only fail to open: take the board's usual one.
+    if (f_.Text_baud_rate->text().trimmed().isEmpty()) {
+        f_.Text_baud_rate->setText(QStringLiteral("9600"));
+        f_.log(QStringLiteral("No baud rate given: 9600, the board's usual rate."));
+    }
     f_.Text_com_number->setText(QString::number(n));
     f_.port_opening().Cmd_com_usb_Click();
     if (f_.MSerial.PortOpen()) {

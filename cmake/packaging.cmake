@@ -2,13 +2,40 @@
 # a Debian package from all the install rules: cmake --build <dir> --target package.
 
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/vimbo RENAME copyright)
-install(FILES ${CMAKE_SOURCE_DIR}/CHANGELOG.md DESTINATION share/doc/vimbo)
+
+# Debian keeps the changelog and the manual pages compressed, without a time stamp in them
+# (gzip -9n), so that the same sources make the same package.
+find_program(VIMBO_GZIP gzip REQUIRED)
+set(papers ${CMAKE_BINARY_DIR}/papers)
+file(MAKE_DIRECTORY ${papers})
+set(VIMBO_PAPERS)
+function(vimbo_gzipped source name destination)
+  add_custom_command(OUTPUT ${papers}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${papers}/${name}
+    COMMAND ${VIMBO_GZIP} -9nf ${papers}/${name}
+    DEPENDS ${source} VERBATIM)
+  install(FILES ${papers}/${name}.gz DESTINATION ${destination})
+  set(VIMBO_PAPERS ${VIMBO_PAPERS} ${papers}/${name}.gz PARENT_SCOPE)
+endfunction()
+vimbo_gzipped(${CMAKE_SOURCE_DIR}/CHANGELOG.md changelog share/doc/vimbo)
+vimbo_gzipped(${CMAKE_SOURCE_DIR}/docs/vimbo.1 vimbo.1 share/man/man1)
+if(TARGET vimbo_sim)
+  vimbo_gzipped(${CMAKE_SOURCE_DIR}/docs/vimbo_sim.1 vimbo_sim.1 share/man/man1)
+  # The desktop menu's demo: the tool on the simulator in ~/vimbo-demo.
+  install(PROGRAMS ${CMAKE_SOURCE_DIR}/app/vimbo-demo DESTINATION bin)
+  vimbo_gzipped(${CMAKE_SOURCE_DIR}/docs/vimbo-demo.1 vimbo-demo.1 share/man/man1)
+endif()
+add_custom_target(vimbo-papers ALL DEPENDS ${VIMBO_PAPERS})
+# The one lintian tag the package keeps, with the reason in the file.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/vimbo.lintian-overrides DESTINATION share/lintian/overrides
+        RENAME vimbo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_PACKAGE_NAME vimbo)
 set(CPACK_PACKAGE_VENDOR "the VIMBO project authors")
-set(CPACK_PACKAGE_CONTACT "the VIMBO project authors")
+# Debian wants a name and an address to write to.
+set(CPACK_PACKAGE_CONTACT "VIMBO project authors <vimbo@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "service tool for the SMS controller board")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

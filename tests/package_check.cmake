@@ -1,7 +1,8 @@
 # Makes the Debian package of the build with CPack and checks it as a technician's machine
 # would take it: named vimbo_<VERSION>_<arch>.deb with that version, exactly the installed
 # files under /usr, Depends naming Qt 6 and the C++ runtime, the unpacked programs finding
-# every library they need outside the build, and the unpacked tool starting.
+# every library they need outside the build, the unpacked tool starting, and (when LINTIAN
+# names Debian's checker) no error or warning from it.
 set(scratch "${BUILD_DIR}/package-check")
 file(REMOVE_RECURSE "${scratch}")
 
@@ -49,9 +50,12 @@ endforeach()
 
 # Exactly these files, the programs executable.
 file(GLOB examples RELATIVE "${SOURCE_DIR}/examples" "${SOURCE_DIR}/examples/*_cmd.txt")
-set(expected ./usr/bin/vimbo ./usr/bin/vimbo-cli ./usr/bin/vimbo_sim ./usr/share/vimbo/vimbo_info.txt
-    ./usr/share/applications/vimbo.desktop ./usr/share/icons/hicolor/32x32/apps/vimbo.png
-    ./usr/share/doc/vimbo/copyright ./usr/share/doc/vimbo/CHANGELOG.md)
+set(expected ./usr/bin/vimbo ./usr/bin/vimbo-cli ./usr/bin/vimbo_sim ./usr/bin/vimbo-demo
+    ./usr/share/vimbo/vimbo_info.txt ./usr/share/applications/vimbo.desktop
+    ./usr/share/icons/hicolor/32x32/apps/vimbo.png ./usr/share/doc/vimbo/copyright
+    ./usr/share/doc/vimbo/changelog.gz ./usr/share/man/man1/vimbo.1.gz
+    ./usr/share/man/man1/vimbo_sim.1.gz ./usr/share/man/man1/vimbo-demo.1.gz
+    ./usr/share/lintian/overrides/vimbo)
 foreach(name ${examples})
   list(APPEND expected ./usr/share/vimbo/examples/${name})
 endforeach()
@@ -110,5 +114,15 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen
                 WORKING_DIRECTORY "${folder}" RESULT_VARIABLE result ERROR_VARIABLE err)
 if(NOT result EQUAL 124)
   message(FATAL_ERROR "the unpacked vimbo ended (${result}) instead of running:\n${err}")
+endif()
+
+# Debian's own checker: not one error or warning (its notes, the I: lines, do not count).
+if(LINTIAN)
+  execute_process(COMMAND "${LINTIAN}" --fail-on error,warning "${deb}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "lintian finds fault with the package (${result}):\n${out}\n${err}")
+  endif()
+  message(STATUS "lintian: no error, no warning")
 endif()
 file(REMOVE_RECURSE "${scratch}")

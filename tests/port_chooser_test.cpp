@@ -152,6 +152,23 @@ TEST_F(Port_chooser_test, APickLinksTheComNumberPutsItInTheBoxAndOpensThePort) {
     EXPECT_EQ(port_.open_count, 3);  // the pick, the save's reopening, this pick
 }
 
+// A new user's first pick, with the rate box still empty: the board's usual 9600, said in
+// the log, and the port opens.
+TEST_F(Port_chooser_test, APickWithNoRateTakesTheBoardsUsualRate) {
+    Vimbo_form& f = make_form();
+    ASSERT_EQ(f.Text_baud_rate->text(), "");
+    right_click();
+    pick(0, 2);
+    EXPECT_EQ(f.Text_baud_rate->text(), "9600");
+    ASSERT_TRUE(f.MSerial.PortOpen());
+    EXPECT_EQ(port_.opened_baud, 9600);
+    EXPECT_EQ(log_lines().mid(log_lines().size() - 3),
+              QStringList({"COM 2 = com2 -> " + a_.stable_name,
+                           "No baud rate given: 9600, the board's usual rate.",
+                           "COMM:2 9600b/s.N.8.1..."}));
+    EXPECT_FALSE(form_chooser()->isVisible());
+}
+
 TEST_F(Port_chooser_test, BadPicksSayWhyAndChangeNothing) {
     Vimbo_form& f = make_form();
     f.Text_baud_rate->setText("9600");

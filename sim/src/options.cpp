@@ -190,7 +190,9 @@ Parsed_options parse_options(const std::vector<std::string>& args) {
         }
         if (name == "--stay" || name == "--quiet-lines" || name == "--help" || name == "-h") {
             if (value) return {o, std::string(name) + " takes no value"};
-            (name == "--stay" ? o.stay : name == "--quiet-lines" ? o.quiet_lines : o.help) = true;
+            // --stay is what the simulator always does now; older command lines still work.
+            if (name == "--quiet-lines") o.quiet_lines = true;
+            if (name == "--help" || name == "-h") o.help = true;
             continue;
         }
         if (!value) {

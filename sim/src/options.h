@@ -21,7 +21,6 @@ struct Options {
     int delay_ms = 0;
     int slow_engine_ms = 0;  // the GSM engine's answers only
     Gsm_network network;
-    bool stay = false;
     bool quiet_lines = false;         // no event per dump or loader line
     std::vector<std::string> faults;  // NAME or NAME=ARGS, checked when armed
     bool help = false;

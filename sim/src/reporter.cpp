@@ -19,7 +19,7 @@ void Reporter::line(std::string_view text) const {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
-            return;  // the harness has gone; stdin EOF will end us soon
+            return;  // the harness has gone; its signal will end us
         }
     }
 }

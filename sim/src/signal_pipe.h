@@ -1,7 +1,7 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP turned into a readable descriptor, so the main loop learns of
-// them in the same poll() that waits for everything else. SIGPIPE is ignored: a harness that
-// went away shows up as EOF on stdin instead.
+// them in the same poll() that waits for everything else. SIGPIPE is ignored: the events of
+// a harness that went away are simply dropped.
 namespace sim {
 
 class Signal_pipe {

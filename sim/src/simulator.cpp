@@ -56,8 +56,7 @@ Board_config make_board_config(const Options& options) {
 }
 
 Simulator::Simulator(const Options& options, Reporter reporter)
-    : stay_(options.stay),
-      quiet_lines_(options.quiet_lines),
+    : quiet_lines_(options.quiet_lines),
       reporter_(reporter),
       board_(make_board_config(options), faults_, *this),
       link_(options.dir, options.port) {
@@ -91,10 +90,9 @@ int Simulator::run() {
     return 0;
 }
 
+// Only a signal ends it: a start from a desktop or a script has no stdin to keep open.
 bool Simulator::finished() const {
-    if (signalled_) return true;
-    // Let commands already received finish first (an unplug in progress, buffered lines).
-    return !stdin_open_ && !stay_ && !unplugging_ && stdin_buffer_.empty();
+    return signalled_;
 }
 
 int Simulator::poll_timeout(Time_point now) const {

@@ -24,7 +24,7 @@ class Simulator final : private Board_io {
   public:
     // Arms the command-line faults and opens the upload file; throws std::runtime_error.
     Simulator(const Options& options, Reporter reporter);
-    // Plugs in, announces READY and serves until a signal or the end of stdin.
+    // Plugs in, announces READY and serves until a signal (the end of stdin is not one).
     int run();
 
   private:
@@ -46,7 +46,6 @@ class Simulator final : private Board_io {
     int poll_timeout(Time_point now) const;
     void wait_and_handle();
 
-    bool stay_;
     bool quiet_lines_;
     Reporter reporter_;
     Fault_table faults_;

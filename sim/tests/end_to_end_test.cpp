@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -190,11 +191,21 @@ TEST_F(EndToEnd, UnplugFaultDeliversItsLineFirstAndReplugWorks) {
     EXPECT_EQ(port.read_until('\r'), "#737A81888F969DA4ABB2B9C0C7CED5DC78\r");
 }
 
-TEST_F(EndToEnd, EndOfStdinEndsTheSimulatorAndRemovesTheLink) {
-    ASSERT_FALSE(start().empty());
-    ASSERT_TRUE(fs::is_symlink(link()));
-    EXPECT_EQ(sim_->close_stdin_and_wait(), 0);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(link())));
+// A start from a desktop or a script has no stdin to keep open: its end changes nothing, the
+// board goes on serving. Each of the three signals ends it and takes the link away.
+TEST_F(EndToEnd, EndOfStdinKeepsServingUntilASignalRemovesTheLink) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ASSERT_FALSE(start().empty());
+        sim_->close_stdin();
+        {
+            Serial_end port(link());
+            ASSERT_TRUE(port.is_open()) << signal;
+            sign_on(port);
+        }
+        ASSERT_TRUE(fs::is_symlink(link()));
+        EXPECT_EQ(sim_->signal_and_wait(signal), 0) << signal;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(link()))) << signal;
+    }
 }
 
 TEST_F(EndToEnd, BadCommandLineIsRefused) {

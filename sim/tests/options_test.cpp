@@ -18,7 +18,6 @@ TEST(Options, Defaults) {
     EXPECT_EQ(p.options.hardware_id, "2418");
     EXPECT_EQ(p.options.sign_on_byte, 0xBE);
     EXPECT_EQ(p.options.delay_ms, 0);
-    EXPECT_FALSE(p.options.stay);
     EXPECT_FALSE(p.options.quiet_lines);
 }
 
@@ -35,7 +34,6 @@ TEST(Options, EverythingSet) {
     EXPECT_EQ(p.options.upload_out, "/tmp/u");
     EXPECT_EQ(p.options.upload_lines, 12);
     EXPECT_EQ(p.options.delay_ms, 40);
-    EXPECT_TRUE(p.options.stay);
     EXPECT_TRUE(p.options.quiet_lines);
     EXPECT_EQ(p.options.faults, (std::vector<std::string>{"eeprom-delay=3,500", "hwid-none"}));
 }

@@ -105,9 +105,22 @@ bool Sim_process::wait_for(const std::string& line, std::chrono::milliseconds pa
     }
 }
 
-int Sim_process::close_stdin_and_wait() {
-    close(to_child_);
+void Sim_process::close_stdin() {
+    if (to_child_ >= 0) close(to_child_);
     to_child_ = -1;
+}
+
+int Sim_process::close_stdin_and_wait() {
+    close_stdin();
+    return wait_for_exit();
+}
+
+int Sim_process::signal_and_wait(int signal) {
+    if (pid_ <= 0 || kill(pid_, signal) != 0) return -1;
+    return wait_for_exit();
+}
+
+int Sim_process::wait_for_exit() {
     // The simulator's stdout closes when it exits; that is the event to wait for.
     while (next_line()) {
     }

@@ -25,8 +25,11 @@ class Sim_process {
     std::optional<std::string> next_line(std::chrono::milliseconds patience = kPatience);
     // Skips lines until one equals `line`; false if it never came.
     bool wait_for(const std::string& line, std::chrono::milliseconds patience = kPatience);
+    void close_stdin();
     // Closes stdin and waits for the exit; the exit status, or -1 if it did not end in time.
     int close_stdin_and_wait();
+    // Sends the signal and waits for the exit, as close_stdin_and_wait.
+    int signal_and_wait(int signal);
 
   private:
     pid_t pid_ = -1;
@@ -34,6 +37,7 @@ class Sim_process {
     int from_child_ = -1;
     std::string buffer_;
     bool eof_ = false;
+    int wait_for_exit();
 };
 
 // The tool's side of the port: the slave opened raw, as the tool would.
