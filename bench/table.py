@@ -210,7 +210,8 @@ NOTES = """\
   the fill, the text). The goal is on the difference: the cost of a wake-up on these
   virtual machines dominates both runs and moves from run to run (0.8-1.0 % on one quiet
   run, 1.9 % shown and 2.9 % hidden on another, with the same binary), while the window's
-  own share is the part that the code decides.
+  own share is the part that the code decides. Each of the two runs three times and the
+  table shows the medians: single pairs on one quiet machine gave 0.22 to 0.52 points.
 - Wake-ups: each line needs two (Timer1's tick, which sleeps its last fraction of a
   millisecond on the spot, and the reply). On this virtual machine a sleep and wake-up is
   what costs: a bare C loop sleeping 36 ms in poll() costs 57 us of CPU a wake-up, and the
@@ -233,7 +234,9 @@ def load(paths):
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
         context = context or data.get("context", {})
-        benchmarks += data.get("benchmarks", [])
+        # A repeated benchmark is shown by its median.
+        benchmarks += [b for b in data.get("benchmarks", [])
+                       if b.get("run_type") != "aggregate" or b.get("aggregate_name") == "median"]
     return benchmarks, context
 
 

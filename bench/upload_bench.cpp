@@ -148,5 +148,15 @@ static void BM_upload_1000_lines_over_pty(benchmark::State& state) {
 static void BM_upload_1000_lines_over_pty_hidden(benchmark::State& state) {
     upload_over_pty(state, false);
 }
-BENCHMARK(BM_upload_1000_lines_over_pty)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(BM_upload_1000_lines_over_pty_hidden)->Unit(benchmark::kSecond)->Iterations(1);
+// Three runs each, the medians reported: a wake-up's cost on these virtual machines moves a
+// single run's CPU by more than the window's own share.
+BENCHMARK(BM_upload_1000_lines_over_pty)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_upload_1000_lines_over_pty_hidden)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
