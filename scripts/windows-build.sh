@@ -21,17 +21,7 @@ package=1
 [ "${1:-}" = --no-package ] && package=0
 
 # Each phase's time, and the whole run's, on stdout.
-start=$(date +%s)
-phase_start=$start
-phase_name=""
-phase() {
-    local now
-    now=$(date +%s)
-    [ -n "$phase_name" ] && echo "== $phase_name: $(( now - phase_start )) s"
-    phase_start=$now
-    phase_name=$1
-    [ "$1" = done ] && echo "== total: $(( now - start )) s" || echo "== $1"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/windows-phases.sh"
 
 # --- what the build needs from Debian ------------------------------------------------------
 need=()

@@ -29,17 +29,8 @@ for arg in "$@"; do
     esac
 done
 
-start=$(date +%s)
-phase_start=$start
-phase_name=""
-phase() {
-    local now
-    now=$(date +%s)
-    [ -n "$phase_name" ] && echo "== $phase_name: $(( now - phase_start )) s"
-    phase_start=$now
-    phase_name=$1
-    [ "$1" = done ] && echo "== total: $(( now - start )) s" || echo "== $1"
-}
+# Each phase's time, and the whole run's, on stdout.
+source "$(dirname "${BASH_SOURCE[0]}")/windows-phases.sh"
 
 # --- what the tests need from Debian --------------------------------------------------------
 need=()
