@@ -21,7 +21,7 @@ package=1
 [ "${1:-}" = --no-package ] && package=0
 
 # Each phase's time, and the whole run's, on stdout.
-source "$(dirname "${BASH_SOURCE[0]}")/windows-phases.sh"
+source "$here/scripts/windows-phases.sh"
 
 # --- what the build needs from Debian ------------------------------------------------------
 need=()

@@ -30,7 +30,7 @@ for arg in "$@"; do
 done
 
 # Each phase's time, and the whole run's, on stdout.
-source "$(dirname "${BASH_SOURCE[0]}")/windows-phases.sh"
+source "$here/scripts/windows-phases.sh"
 
 # --- what the tests need from Debian --------------------------------------------------------
 need=()
