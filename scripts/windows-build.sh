@@ -21,7 +21,7 @@ package=1
 [ "${1:-}" = --no-package ] && package=0
 
 # Each phase's time, and the whole run's, on stdout.
-source "$here/scripts/windows-phases.sh"
+source "$here/scripts/windows-common.sh"
 
 # --- what the build needs from Debian ------------------------------------------------------
 need=()
@@ -33,15 +33,7 @@ if [ "$package" = 1 ]; then
     command -v makensis >/dev/null || need+=(nsis)
     command -v zip >/dev/null || need+=(zip)
 fi
-if [ ${#need[@]} -gt 0 ]; then
-    if [ "$(id -u)" != 0 ]; then
-        echo "missing Debian packages: ${need[*]} (run as root, or apt-get install them)" >&2
-        exit 1
-    fi
-    phase "installing ${need[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
-fi
+install_needed "${need[@]}"
 
 # --- the prebuilt Qt: checked, then unpacked once -------------------------------------------
 sums=$(dirname "$tarball")/SHA256SUMS

@@ -30,7 +30,7 @@ for arg in "$@"; do
 done
 
 # Each phase's time, and the whole run's, on stdout.
-source "$here/scripts/windows-phases.sh"
+source "$here/scripts/windows-common.sh"
 
 # --- what the tests need from Debian --------------------------------------------------------
 need=()
@@ -38,15 +38,7 @@ command -v wine >/dev/null || need+=(wine64)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
 [ -d /usr/src/googletest/googletest ] || need+=(googletest)
 command -v ninja >/dev/null || need+=(ninja-build)
-if [ ${#need[@]} -gt 0 ]; then
-    if [ "$(id -u)" != 0 ]; then
-        echo "missing Debian packages: ${need[*]} (run as root, or apt-get install them)" >&2
-        exit 1
-    fi
-    phase "installing ${need[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
-fi
+install_needed "${need[@]}"
 [ -f "$qt_dir/lib/cmake/Qt6/qt.toolchain.cmake" ] || {
     echo "no Qt in $qt_dir: run scripts/windows-build.sh first" >&2
     exit 1
