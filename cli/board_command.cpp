@@ -142,6 +142,7 @@ Exit_code Board_command::refused_file() {
                                            : QStringLiteral("Compare refused: ") + backup.fault();
             return Exit_code::file_refused;
         }
+        result_.bytes = backup.image.bytes.size();
     }
     if (c == "update") {
         QFile file(name);
@@ -218,7 +219,6 @@ Exit_code Board_command::write() {
     if (!check_before_write(name, procedure.checked(), view_, board_.dialogs(), board_.pump())) {
         return Exit_code::file_refused;
     }
-    result_.bytes = load_backup(name).image.bytes.size();
     make_busy(view_, Transfer_button::write_eeprom, colors::kMagenta);
     try {
         reset_board([&abort] { abort = true; });

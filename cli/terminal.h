@@ -15,11 +15,11 @@ class Progress_line {
     explicit Progress_line(std::FILE* stream);
     // One board's bar; with several, the caller joins their texts.
     void show(const QString& port, double share);
-    void show_text(const QString& text);
     // Wipes the line, so that the result lines start on a clean one.
     void clear();
 
   private:
+    void show_text(const QString& text);
     std::FILE* stream_;
     int shown_percent_ = -1;
     int width_ = 0;
