@@ -6,14 +6,14 @@
 #   scripts/windows-build.sh [--no-package]
 #
 # Environment:
-#   VIMBO_QT_WIN64_TARBALL  the prebuilt Qt (default /work/shared/toolchains/qt6.4.2-win64-mingw.tar.xz;
+#   VIMBO_QT_WIN64_TARBALL  the prebuilt Qt (default ../shared/toolchains/qt6.4.2-win64-mingw.tar.xz beside
+#                           the checkout, else /work/shared/toolchains;
 #                           SHA256SUMS beside it); scripts/windows-toolchain.sh makes one
 #   VIMBO_WIN64_BUILD       the build folder (default build/win64)
 #   VIMBO_JOBS              parallel compile jobs (default 1)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-tarball=${VIMBO_QT_WIN64_TARBALL:-/work/shared/toolchains/qt6.4.2-win64-mingw.tar.xz}
 build=${VIMBO_WIN64_BUILD:-$here/build/win64}
 jobs=${VIMBO_JOBS:-1}
 qt_dir=$here/build/qt6-win64
@@ -22,6 +22,7 @@ package=1
 
 # Each phase's time, and the whole run's, on stdout.
 source "$here/scripts/windows-common.sh"
+tarball=${VIMBO_QT_WIN64_TARBALL:-$(toolchains_dir "$here")/qt6.4.2-win64-mingw.tar.xz}
 
 # --- what the build needs from Debian ------------------------------------------------------
 need=()

@@ -14,6 +14,17 @@ phase() {
     [ "$1" = done ] && echo "== total: $(( now - start )) s" || echo "== $1"
 }
 
+# The prebuilt Qt for Windows and its sources: the shared folder beside the checkout (as CI
+# lays it out), else the one beside the developers' work trees.
+toolchains_dir() {
+    local here=$1
+    if [ -d "$here/../shared/toolchains" ]; then
+        (cd "$here/../shared/toolchains" && pwd)
+    else
+        echo /work/shared/toolchains
+    fi
+}
+
 # Installs the Debian packages named (none: nothing to do); needs root.
 install_needed() {
     [ $# -gt 0 ] || return 0

@@ -15,12 +15,14 @@
 # about 45 minutes of wall time on two cores (0.8 GB of memory at most); it runs at low
 # priority, one job unless told. Environment: VIMBO_JOBS (parallel jobs, default 1; 2 on a
 # machine of its own), VIMBO_TOOLCHAIN_SOURCES (the folder with the Qt Serial Port tarball,
-# the patch and SHA256SUMS; default /work/shared/toolchains).
+# the patch and SHA256SUMS; default ../shared/toolchains beside the checkout,
+# else /work/shared/toolchains).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/windows-common.sh"
+sources=${VIMBO_TOOLCHAIN_SOURCES:-$(toolchains_dir "$here")}
 out=${1:-$here/build/qt6-win64-from-source}
-sources=${VIMBO_TOOLCHAIN_SOURCES:-/work/shared/toolchains}
 jobs=${VIMBO_JOBS:-1}
 prefix=/opt/qt6-win64
 qtbase_version=6.4.2+dfsg-10

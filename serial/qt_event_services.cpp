@@ -1,5 +1,6 @@
 #include "serial/qt_event_services.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
@@ -65,6 +66,20 @@ class Qt_window_timer : public Window_timer {
     bool enabled_ = false;
 };
 
+#ifdef Q_OS_WIN
+// Qt's Windows event loop may hand posted events (precise timers, the serial port's
+// notifications) to their receivers from inside its message hook and then go on waiting, so a
+// processEvents() that waits for more events would not come back after them. While the pump
+// waits, this filter ends the wait once anything at all was delivered.
+class Wake_on_any_event : public QObject {
+  public:
+    bool eventFilter(QObject* /*watched*/, QEvent* /*event*/) override {
+        QAbstractEventDispatcher::instance()->interrupt();
+        return false;
+    }
+};
+#endif
+
 }  // namespace
 
 Qt_event_services::Qt_event_services() {
@@ -84,7 +99,14 @@ void Qt_event_services::post(std::function<void()> fn) {
 }
 
 void Qt_event_services::wait_for_events() {
+#ifdef Q_OS_WIN
+    Wake_on_any_event wake;
+    QCoreApplication::instance()->installEventFilter(&wake);
+#endif
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+#ifdef Q_OS_WIN
+    QCoreApplication::instance()->removeEventFilter(&wake);
+#endif
 }
 
 std::int64_t Qt_event_services::now_ms() const {
