@@ -3,7 +3,10 @@
 # vimbo.exe and vimbo-cli.exe in build/win64/bin, then the portable zip
 # vimbo-<version>-win64.zip and the installer vimbo-<version>-win64-setup.exe in build/win64.
 #
-#   scripts/windows-build.sh [--no-package]
+#   scripts/windows-build.sh [--no-package] [--tests]
+#
+# --tests also builds the test suite, vimbo_tests.exe, in the same tree (GoogleTest for Windows
+# is built first from Debian's googletest source); scripts/windows-test.sh runs it.
 #
 # Environment:
 #   VIMBO_QT_WIN64_TARBALL  the prebuilt Qt (default ../shared/toolchains/qt6.4.2-win64-mingw.tar.xz beside
@@ -18,7 +21,14 @@ build=${VIMBO_WIN64_BUILD:-$here/build/win64}
 jobs=${VIMBO_JOBS:-1}
 qt_dir=$here/build/qt6-win64
 package=1
-[ "${1:-}" = --no-package ] && package=0
+tests=0
+for arg in "$@"; do
+    case $arg in
+        --no-package) package=0 ;;
+        --tests) tests=1 ;;
+        *) echo "unknown option $arg" >&2; exit 2 ;;
+    esac
+done
 
 # Each phase's time, and the whole run's, on stdout.
 source "$here/scripts/windows-common.sh"
@@ -30,6 +40,7 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-6
 [ -x /usr/lib/qt6/libexec/moc ] || need+=(qt6-base-dev-tools)
 command -v cmake >/dev/null || need+=(cmake)
 command -v ninja >/dev/null || need+=(ninja-build)
+[ "$tests" = 1 ] && [ ! -d /usr/src/googletest/googletest ] && need+=(googletest)
 if [ "$package" = 1 ]; then
     command -v makensis >/dev/null || need+=(nsis)
     command -v zip >/dev/null || need+=(zip)
@@ -59,18 +70,36 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$expected" ]; then
     echo "$expected" > "$stamp"
 fi
 
+# --- GoogleTest for Windows, for the suite ---------------------------------------------------
+gtest=$build/gtest
+targets=(vimbo vimbo-cli vimbo_windows_runtime)
+test_flags=(-DVIMBO_TESTS=OFF)
+if [ "$tests" = 1 ]; then
+    if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+        phase "GoogleTest for Windows"
+        cmake -S /usr/src/googletest -B "$build/gtest-build" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest" \
+            -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_force_shared_crt=ON >/dev/null
+        nice -n 19 cmake --build "$build/gtest-build" --parallel "$jobs"
+        cmake --install "$build/gtest-build" >/dev/null
+    fi
+    targets+=(vimbo_tests)
+    test_flags=(-DVIMBO_TESTS=ON -DGTest_DIR="$gtest/lib/cmake/GTest")
+fi
+
 # --- configure and build --------------------------------------------------------------------
+# A unity build: the Qt headers that dominate each source are parsed a few times, not a hundred.
 phase "configuring $build"
 cmake -S "$here" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt_dir/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-    -DQT_HOST_PATH=/usr \
-    -DVIMBO_TESTS=OFF -DVIMBO_BENCH=OFF -DVIMBO_SIM=OFF -DVIMBO_PCH=ON
+    -DQT_HOST_PATH=/usr -DCMAKE_UNITY_BUILD=ON \
+    "${test_flags[@]}" -DVIMBO_BENCH=OFF -DVIMBO_SIM=OFF -DVIMBO_PCH=ON >/dev/null
 
-phase "building vimbo.exe and vimbo-cli.exe"
-nice -n 19 cmake --build "$build" --parallel "$jobs" \
-    --target vimbo vimbo-cli vimbo_windows_runtime
+phase "building ${targets[*]}"
+nice -n 19 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
 ls -l "$build/bin/vimbo.exe" "$build/bin/vimbo-cli.exe"
 
 # --- packages --------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Tests the Windows build under Wine on this Debian 12 machine:
-#   1. builds GoogleTest (Debian's /usr/src/googletest) and the test suite with MinGW-w64,
+#   1. builds the programs, the packages and the test suite with scripts/windows-build.sh --tests,
 #   2. runs the tests that need no pseudo-terminal on Qt's offscreen platform under Wine,
 #   3. the smoke: installs vimbo-<version>-win64-setup.exe silently in a fresh Wine prefix,
 #      maps Wine's COM1 to the board simulator's pseudo-terminal, reads the board's EEPROM
@@ -9,15 +9,17 @@
 #
 #   scripts/windows-test.sh [--no-suite] [--no-smoke]
 #
-# Run scripts/windows-build.sh first (the installer and the unpacked Qt come from it).
-# Everything goes under build/win64: gtest/ (GoogleTest for Windows), tests/ (the suite's build),
-# linux/ (the simulator and vimbo-cli for Linux), wine-tests/ and wine-smoke/ (Wine prefixes),
-# smoke/ (the backups). Environment: VIMBO_JOBS (parallel compile jobs, default 1).
+# Everything goes under build/win64: the Windows build itself, linux/ (the simulator and
+# vimbo-cli for Linux), wine-tests/ and wine-smoke/ (Wine prefixes), smoke/ (the backups),
+# suite-fonts/ (the suite's fonts), windows-tests.log. Environment: VIMBO_JOBS (parallel
+# compile jobs, default 1), VIMBO_LINUX_BIN (a Linux build's bin folder with vimbo_sim and
+# vimbo-cli; default: built here).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$here/build/win64
-qt_dir=$here/build/qt6-win64
+# Fonts for the suite's window (see the suite's run below).
+liberation=/usr/share/fonts/truetype/liberation
 jobs=${VIMBO_JOBS:-1}
 suite=1
 smoke=1
@@ -36,13 +38,14 @@ source "$here/scripts/windows-common.sh"
 need=()
 command -v wine >/dev/null || need+=(wine64)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
-[ -d /usr/src/googletest/googletest ] || need+=(googletest)
-command -v ninja >/dev/null || need+=(ninja-build)
+[ -f "$liberation/LiberationMono-Regular.ttf" ] || need+=(fonts-liberation)
 install_needed "${need[@]}"
-[ -f "$qt_dir/lib/cmake/Qt6/qt.toolchain.cmake" ] || {
-    echo "no Qt in $qt_dir: run scripts/windows-build.sh first" >&2
-    exit 1
-}
+
+# The programs, the packages (for the smoke) and the suite (for the suite's run).
+build_flags=()
+[ "$suite" = 1 ] && build_flags+=(--tests)
+[ "$smoke" = 1 ] || build_flags+=(--no-package)
+"$here/scripts/windows-build.sh" "${build_flags[@]}"
 
 export WINEDEBUG=-all
 # No Mono or Gecko prompts in a fresh prefix.
@@ -60,48 +63,36 @@ result=0
 
 # --- the suite --------------------------------------------------------------------------------
 if [ "$suite" = 1 ]; then
-    phase "GoogleTest for Windows"
-    if [ ! -f "$out/gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
-        cmake -S /usr/src/googletest -B "$out/gtest-build" -G Ninja \
-            -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$out/gtest" \
-            -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_force_shared_crt=ON >/dev/null
-        nice -n 19 cmake --build "$out/gtest-build" --parallel "$jobs"
-        cmake --install "$out/gtest-build" >/dev/null
-    fi
-
-    phase "building the test suite for Windows"
-    cmake -S "$here" -B "$out/tests" -G Ninja \
-        -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$qt_dir/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-        -DQT_HOST_PATH=/usr \
-        -DGTest_DIR="$out/gtest/lib/cmake/GTest" \
-        -DVIMBO_TESTS=ON -DVIMBO_BENCH=OFF -DVIMBO_SIM=OFF >/dev/null
-    nice -n 19 cmake --build "$out/tests" --parallel "$jobs" \
-        --target vimbo_tests vimbo_windows_runtime
-
     phase "the suite under Wine (no pseudo-terminal tests)"
     prefix=$out/wine-tests
     [ -d "$prefix" ] || in_wine "$prefix" 120 wineboot -i >/dev/null 2>&1 || true
+    # Qt's offscreen platform on Windows finds fonts only in QT_QPA_FONTDIR, and Wine has no
+    # Courier New, the window's fixed font. Liberation Mono is its metric twin, Liberation Sans
+    # Arial's. A family the folder lacks is matched with the folder's first family by name, so
+    # Mono must come first: nothing else goes in the folder. Wine hands no QT_* variable to a
+    # Windows program, but WINEQT_* on as QT_*; the folder is given as a Windows path.
+    fonts=$out/suite-fonts
+    rm -rf "$fonts"
+    mkdir -p "$fonts"
+    ln -s "$liberation/LiberationMono-Regular.ttf" "$liberation/LiberationSans-Regular.ttf" \
+        "$fonts/"
+    WINEQT_QPA_FONTDIR=$(in_wine "$prefix" 60 winepath -w "$fonts" | tr -d '\r')
+    export WINEQT_QPA_FONTDIR
     # The pseudo-terminal tests drive the Linux simulator through a comN link: not here.
     filter='-*_pty_test.*:Pty_foundation.*'
-    report=$out/tests/windows-tests.xml
-    rm -f "$report"
+    log=$out/windows-tests.log
     set +e
-    (cd "$out/tests/bin" && in_wine "$prefix" 1800 wine ./vimbo_tests.exe -platform offscreen \
-        --gtest_filter="$filter" --gtest_output=xml:vimbo-tests.xml) \
-        > "$out/tests/windows-tests.log" 2>&1
+    (cd "$out/bin" && in_wine "$prefix" 1800 wine ./vimbo_tests.exe -platform offscreen \
+        --gtest_filter="$filter") > "$log" 2>&1
     suite_rc=$?
     set -e
-    sed -i 's/\r$//' "$out/tests/windows-tests.log"  # Wine's console ends lines with CR LF
-    cp -f "$out/tests/bin/vimbo-tests.xml" "$report" 2>/dev/null || true
-    echo "exit code $suite_rc; log $out/tests/windows-tests.log"
+    sed -i 's/\r$//' "$log"  # Wine's console ends lines with CR LF
+    echo "exit code $suite_rc; log $log"
     # The totals, then each failed and skipped test once.
     grep -E '^\[==========\] .* ran|^\[  PASSED  \]|^\[  (SKIPPED |FAILED  )\] [0-9]+ test' \
-        "$out/tests/windows-tests.log" || true
+        "$log" || true
     grep -E '^\[  (FAILED  |SKIPPED )\] [A-Za-z_0-9]+\.[A-Za-z_0-9]+$' \
-        "$out/tests/windows-tests.log" | sort -u || true
+        "$log" | sort -u || true
     [ "$suite_rc" = 0 ] || result=1
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 fi
@@ -112,14 +103,18 @@ if [ "$smoke" = 1 ]; then
     setup=$out/vimbo-$version-win64-setup.exe
     [ -f "$setup" ] || { echo "no $setup: run scripts/windows-build.sh first" >&2; exit 1; }
 
-    phase "the simulator and vimbo-cli for Linux"
-    if [ ! -f "$out/linux/CMakeCache.txt" ]; then
-        cmake -S "$here" -B "$out/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DVIMBO_BENCH=OFF >/dev/null
+    linux_bin=${VIMBO_LINUX_BIN:-}
+    if [ -z "$linux_bin" ]; then
+        phase "the simulator and vimbo-cli for Linux"
+        if [ ! -f "$out/linux/CMakeCache.txt" ]; then
+            cmake -S "$here" -B "$out/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+                -DVIMBO_BENCH=OFF >/dev/null
+        fi
+        nice -n 19 cmake --build "$out/linux" --parallel "$jobs" --target vimbo_sim vimbo-cli
+        linux_bin=$out/linux/bin
     fi
-    nice -n 19 cmake --build "$out/linux" --parallel "$jobs" --target vimbo_sim vimbo-cli
-    sim=$out/linux/bin/vimbo_sim
-    linux_cli=$out/linux/bin/vimbo-cli
+    sim=$linux_bin/vimbo_sim
+    linux_cli=$linux_bin/vimbo-cli
 
     work=$out/smoke
     rm -rf "$work"
@@ -174,18 +169,26 @@ if [ "$smoke" = 1 ]; then
     # Wine's mount manager remakes dosdevices/com1 from that key when a session starts, and
     # it may do so after the program has already opened COM1 (then the old /dev/ttyS0
     # answers "Invalid function"): a session is started first and kept, and the link checked.
-    WINEPREFIX=$prefix wineserver -p 60
+    WINEPREFIX=$prefix wineserver -p 60 >/dev/null 2>&1
     in_wine "$prefix" 60 wine cmd /c exit >/dev/null 2>&1 || true
     for _ in $(seq 50); do
         [ "$(readlink "$prefix/dosdevices/com1")" = "$pty" ] && break
         sleep 0.2
     done
     echo "Wine's COM1: $(readlink "$prefix/dosdevices/com1")"
-    set +e
-    (cd "$work" && in_wine "$prefix" 120 wine 'C:\Vimbo\vimbo-cli.exe' read --port 1 --out 2418.eep \
-        -q) > "$work/wine-read.log" 2>&1
-    wine_rc=$?
-    set -e
+    # In a fresh prefix Wine's serial device may refuse the first opening ("Invalid
+    # function") while its mount manager still sets COM1 up: a port not opened (exit code 3)
+    # is tried again, up to three times, a second apart.
+    for attempt in 1 2 3; do
+        set +e
+        (cd "$work" && in_wine "$prefix" 120 wine 'C:\Vimbo\vimbo-cli.exe' read --port 1 \
+            --out 2418.eep -q) > "$work/wine-read.log" 2>&1
+        wine_rc=$?
+        set -e
+        [ "$wine_rc" = 3 ] || break
+        echo "attempt $attempt: $(cat "$work/wine-read.log")"
+        sleep 1
+    done
     cat "$work/wine-read.log"
     echo "vimbo-cli.exe exit code $wine_rc (124: stopped after 120 s)"
     # What went over the wire, from the session record of the run under Wine.
@@ -206,8 +209,13 @@ if [ "$smoke" = 1 ]; then
     echo "Linux vimbo-cli exit code $linux_rc"
     stop_sim
 
-    if [ "$wine_rc" = 0 ] && [ "$linux_rc" = 0 ] && cmp "$work/2418.eep" "$work/linux/2418.eep"; then
-        echo "SMOKE OK: the backup read under Wine equals the Linux one ($(stat -c %s "$work/2418.eep") bytes)"
+    # Byte for byte, but for the dump date, which each system writes in its own locale's format.
+    undated() { grep -a -v '^Dump date; ' "$1"; }
+    if [ "$wine_rc" = 0 ] && [ "$linux_rc" = 0 ] && grep -aq '^Dump date; ' "$work/2418.eep" &&
+        cmp <(undated "$work/2418.eep") <(undated "$work/linux/2418.eep"); then
+        echo "SMOKE OK: the backup read under Wine equals the Linux one but for the dump date" \
+            "($(stat -c %s "$work/2418.eep") bytes):"
+        grep -a '^Dump date; ' "$work/2418.eep" "$work/linux/2418.eep"
     else
         echo "SMOKE FAILED: see $work" >&2
         result=1

@@ -206,6 +206,25 @@ TEST_F(Aux_commands_test, ReadInfosOpensTheManualBesideTheProgramInTheEditor) {
     Vimbo_form& f = make_form();
     ASSERT_TRUE(QFile::exists(info_file_in_build_tree()));
     const QString title = f.title();
+#ifdef Q_OS_WIN
+    {
+        // Notepad, whatever PATH holds: the installed manual in C:\Vimbo\ when there is one,
+        // else the one beside the program, with the backslashes Notepad expects.
+        Fake_programs programs;
+        Scoped_env path("PATH", programs.path());
+        const QString manual = QFile::exists("C:/Vimbo/vimbo_info.txt")
+                                   ? QStringLiteral("C:\\Vimbo\\vimbo_info.txt")
+                                   : QDir::toNativeSeparators(info_file_in_build_tree());
+        QTest::mouseClick(f.Cmd_read_infos, Qt::LeftButton);
+        ASSERT_EQ(editor_.started.size(), 1u);
+        EXPECT_EQ(editor_.started[0], (QStringList{"C:\\WINDOWS\\notepad.exe", manual}));
+
+        // Notepad that cannot be started: nothing is shown.
+        editor_.can_start = false;
+        QTest::mouseClick(f.Cmd_read_infos, Qt::LeftButton);
+        EXPECT_EQ(editor_.started.size(), 2u);
+    }
+#else
     {
         Fake_programs programs;
         const QString xdg_open = programs.add("xdg-open");
@@ -240,6 +259,7 @@ TEST_F(Aux_commands_test, ReadInfosOpensTheManualBesideTheProgramInTheEditor) {
         QTest::mouseClick(f.Cmd_read_infos, Qt::LeftButton);
         EXPECT_EQ(editor_.started.size(), 3u);
     }
+#endif
     EXPECT_TRUE(dialogs_.boxes.empty());
     EXPECT_EQ(f.title(), title);
     EXPECT_EQ(f.hint(), "");
@@ -339,6 +359,20 @@ TEST_F(Aux_commands_test, RightClickOnTheSeparatorButtonOpensTheRecordMenu) {
     m.menu().hide();
 
     const QString today = path("logs/vimbo-2026-12-10.log");
+#ifdef Q_OS_WIN
+    {
+        // Notepad and Explorer, whatever PATH holds, each given a name with backslashes.
+        Fake_programs programs;
+        Scoped_env env_path("PATH", programs.path());
+        m.open_today()->trigger();
+        m.open_folder()->trigger();
+        ASSERT_EQ(editor_.started.size(), 2u);
+        EXPECT_EQ(editor_.started[0],
+                  (QStringList{"C:\\WINDOWS\\notepad.exe", QDir::toNativeSeparators(today)}));
+        EXPECT_EQ(editor_.started[1],
+                  (QStringList{"explorer.exe", QDir::toNativeSeparators(path("logs"))}));
+    }
+#else
     {
         Fake_programs programs;
         const QString xdg_open = programs.add("xdg-open");
@@ -356,6 +390,7 @@ TEST_F(Aux_commands_test, RightClickOnTheSeparatorButtonOpensTheRecordMenu) {
         m.open_folder()->trigger();
         EXPECT_EQ(editor_.started.size(), 2u);
     }
+#endif
     EXPECT_TRUE(dialogs_.boxes.empty());
 
     // Off: the menu says so at its next opening. Today's record is still there to open.

@@ -215,6 +215,10 @@ TEST_F(Examples_test, DoubleClickSendsControllerCommandsAndEnterSendsTheCommandL
 }
 
 TEST_F(Examples_test, MouseDownBuildsThePathAndTheRightClickOpensTheEditor) {
+#ifdef Q_OS_WIN
+    // Notepad, whatever this machine has.
+    const QString editor = QStringLiteral("C:\\WINDOWS\\notepad.exe");
+#else
     // A stand-in xdg-open, so that the command is known whatever this machine has.
     QTemporaryDir tools;
     ASSERT_TRUE(tools.isValid());
@@ -227,6 +231,8 @@ TEST_F(Examples_test, MouseDownBuildsThePathAndTheRightClickOpensTheEditor) {
     }
     const QByteArray old_path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(tools.path()) + ":" + old_path);
+    const QString editor = xdg_open;
+#endif
 
     Vimbo_form& f = make_form();
     f.show();
@@ -238,7 +244,7 @@ TEST_F(Examples_test, MouseDownBuildsThePathAndTheRightClickOpensTheEditor) {
     EXPECT_EQ(f.state.Cmd_file_path, none_yet);
     EXPECT_EQ(f.hint(), none_yet + "   *** Make a backup before editing! ***");
     ASSERT_EQ(editor_.started.size(), 1u);
-    EXPECT_EQ(editor_.started[0], (QStringList{xdg_open, none_yet}));
+    EXPECT_EQ(editor_.started[0], (QStringList{editor, none_yet}));
     EXPECT_TRUE(f.List_cmd_list->isHidden());
 
     f.Text_Cmd->set_back_color(colors::kRed);
@@ -248,7 +254,7 @@ TEST_F(Examples_test, MouseDownBuildsThePathAndTheRightClickOpensTheEditor) {
     QTest::mouseClick(f.Cmd_show_cmd_list, Qt::RightButton);
     EXPECT_EQ(f.hint(), m35 + "   *** Make a backup before editing! ***");
     ASSERT_EQ(editor_.started.size(), 2u);
-    EXPECT_EQ(editor_.started[1], (QStringList{xdg_open, m35}));
+    EXPECT_EQ(editor_.started[1], (QStringList{editor, m35}));
     EXPECT_FALSE(f.List_cmd_list->isHidden());
     EXPECT_EQ(f.width(), f.normal_width() + f.List_cmd_list->width());
 
@@ -262,7 +268,9 @@ TEST_F(Examples_test, MouseDownBuildsThePathAndTheRightClickOpensTheEditor) {
     EXPECT_EQ(editor_.started.size(), 3u);
     EXPECT_FALSE(f.List_cmd_list->isHidden());
     EXPECT_TRUE(dialogs_.boxes.empty());
+#ifndef Q_OS_WIN
     qputenv("PATH", old_path);
+#endif
 }
 
 TEST_F(Examples_test, AMissingFileShowsTheBoxAndLeavesTheListHidden) {

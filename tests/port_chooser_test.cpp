@@ -9,12 +9,18 @@
 #include "tests/support/form_fixture.h"
 
 // A right click on "Com/usb" lists the serial ports; a pick links one to a COM number and
-// opens it. The machine here: two identical converters that differ only in serial number,
-// a built-in port, and comN entries in the working folder.
+// opens it (on Windows it opens the picked COMn). The machine here: two identical converters
+// that differ only in serial number, a built-in port, and (not on Windows) comN entries in
+// the working folder.
 class Port_chooser_test : public Form_test {
   protected:
     void SetUp() override {
         Form_test::SetUp();
+#ifdef Q_OS_WIN
+        a_ = {"COM3", "USB Serial Port (COM3)", "FTDI", "0403:6001", "A1", ""};
+        b_ = {"COM4", "USB Serial Port (COM4)", "FTDI", "0403:6001", "B2", ""};
+        port_list_.list = {a_, b_, { "COM1", "Communications Port (COM1)", "", "", "", "" }};
+#else
         QDir().mkpath(path("by-id"));
         a_ = converter("ttyUSB0", "A1");
         b_ = converter("ttyUSB1", "B2");
@@ -24,6 +30,7 @@ class Port_chooser_test : public Form_test {
         ASSERT_TRUE(QFile::link(path("pts7"), path("com3")));
         ASSERT_TRUE(QFile::link(path("ttyUSB9"), path("com4")));  // unplugged
         write_file("com6", "not a link");
+#endif
     }
     Port_info converter(const QString& device, const QString& serial) {
         write_file(device, "");
@@ -55,7 +62,9 @@ class Port_chooser_test : public Form_test {
         c.set_com_number(n);
         QTest::mouseClick(c.use_button(), Qt::LeftButton);
     }
-    QString real(const QString& name) const { return QFileInfo(path(name)).canonicalFilePath(); }
+    QString real(const QString& name) const {
+        return QFileInfo(path(name)).canonicalFilePath();
+    }
 
     Port_info a_, b_;
 };
@@ -73,6 +82,19 @@ TEST_F(Port_chooser_test, RightClickListsEveryPortAndFollowsPluggingWhileShown) 
     EXPECT_TRUE(c.isVisible());
     EXPECT_EQ(log_lines().size(), logged);  // nothing opened, nothing logged
     EXPECT_EQ(port_.open_count, 0);
+#ifdef Q_OS_WIN
+    // Each port under the number Windows gave it.
+    ASSERT_EQ(c.table()->rowCount(), 3);
+    EXPECT_EQ(row(0), QStringList({"3", "COM3", "USB Serial Port (COM3)", "FTDI", "0403:6001", "A1",
+                                   "", ""}));
+    EXPECT_EQ(row(1), QStringList({"4", "COM4", "USB Serial Port (COM4)", "FTDI", "0403:6001", "B2",
+                                   "", ""}));
+    EXPECT_EQ(row(2), QStringList({"1", "COM1", "Communications Port (COM1)", "", "", "", "", ""}));
+    const QString many = "COM%1";
+    const int many_from = 20;
+    const QString fifth = "COM22";
+    const int a_com = 3;
+#else
     ASSERT_EQ(c.table()->rowCount(), 6);
     EXPECT_EQ(row(0), QStringList({"1", a_.device, "FT232R USB UART", "FTDI", "0403:6001", "A1",
                                    a_.stable_name, ""}));
@@ -85,6 +107,12 @@ TEST_F(Port_chooser_test, RightClickListsEveryPortAndFollowsPluggingWhileShown) 
               QStringList({"6", real("com6"), "a file in the working folder", "", "", "", "", ""}));
     // An empty box: the first COM number with no comN in the folder.
     EXPECT_EQ(c.com_number(), 2);
+    const QString many = "/dev/ttyUSB%1";
+    const int many_from = 10;
+    const QString fifth = "/dev/ttyUSB12";
+    const int a_com = 1;
+#endif
+    const int rows = c.table()->rowCount();
 
     // B unplugged: gone at the next look, a second after the last, not before. The selected
     // converter stays selected.
@@ -92,19 +120,19 @@ TEST_F(Port_chooser_test, RightClickListsEveryPortAndFollowsPluggingWhileShown) 
     clock_.advance(10);
     port_list_.list.erase(port_list_.list.begin() + 1);
     clock_.advance(Port_choosing::kRefreshMs - 11);
-    EXPECT_EQ(c.table()->rowCount(), 6);
+    EXPECT_EQ(c.table()->rowCount(), rows);
     clock_.advance(1);
-    EXPECT_EQ(c.table()->rowCount(), 5);
+    EXPECT_EQ(c.table()->rowCount(), rows - 1);
     EXPECT_EQ(c.selected_row(), 0);
 
     // Forty converters at once.
     for (int i = 0; i < 40; ++i) {
-        port_list_.list.push_back({QString("/dev/ttyUSB%1").arg(10 + i), "CP2102", "Silicon Labs",
-                                   "10c4:ea60", QString("S%1").arg(i), ""});
+        port_list_.list.push_back({many.arg(many_from + i), "CP2102", "Silicon Labs", "10c4:ea60",
+                                   QString("S%1").arg(i), ""});
     }
     clock_.advance(Port_choosing::kRefreshMs);
-    EXPECT_EQ(c.table()->rowCount(), 45);
-    EXPECT_EQ(row(4)[1], "/dev/ttyUSB12");
+    EXPECT_EQ(c.table()->rowCount(), rows - 1 + 40);
+    EXPECT_EQ(row(4)[1], fifth);
 
     // Closed: no more looks at the ports.
     c.hide();
@@ -116,10 +144,10 @@ TEST_F(Port_chooser_test, RightClickListsEveryPortAndFollowsPluggingWhileShown) 
     // Opened again with a number in the box: that number; the port this window has open is
     // "in use here".
     f.Text_baud_rate->setText("9600");
-    open_port(1);
+    open_port(a_com);
     Port_chooser& again = right_click();
     EXPECT_EQ(&again, &c);
-    EXPECT_EQ(again.com_number(), 1);
+    EXPECT_EQ(again.com_number(), a_com);
     EXPECT_EQ(row(0)[7], "in use here");
 }
 
@@ -128,6 +156,25 @@ TEST_F(Port_chooser_test, APickLinksTheComNumberPutsItInTheBoxAndOpensThePort) {
     f.Text_baud_rate->setText("19200");
     right_click();
     pick(1, 2);
+#ifdef Q_OS_WIN
+    // Nothing to link: the picked port's own number goes in the box.
+    EXPECT_EQ(f.Text_com_number->text(), "4");
+    ASSERT_TRUE(f.MSerial.PortOpen());
+    EXPECT_EQ(port_.opened_device, "COM4");
+    EXPECT_EQ(port_.opened_baud, 19200);
+    EXPECT_EQ(log_lines(), QStringList({"COMM:4 19200b/s.N.8.1..."}));
+    EXPECT_FALSE(form_chooser()->isVisible());
+    EXPECT_EQ(take_written(), QByteArray());
+
+    QTest::mouseClick(f.Cmd_save_settings, Qt::LeftButton);
+    EXPECT_TRUE(read_file("vimbo.set").startsWith("4    Last selected CommPort Number.\r\n"));
+
+    right_click();
+    pick(0, 2);
+    EXPECT_EQ(f.Text_com_number->text(), "3");
+    EXPECT_EQ(port_.opened_device, "COM3");
+    EXPECT_EQ(port_.open_count, 3);  // the pick, the save's reopening, this pick
+#else
     const QFileInfo com2(path("com2"));
     ASSERT_TRUE(com2.isSymLink());
     EXPECT_EQ(com2.symLinkTarget(), b_.stable_name);  // the stable name, not ttyUSB1
@@ -150,6 +197,7 @@ TEST_F(Port_chooser_test, APickLinksTheComNumberPutsItInTheBoxAndOpensThePort) {
     EXPECT_EQ(QFileInfo(path("com2")).symLinkTarget(), a_.stable_name);
     EXPECT_EQ(port_.opened_device, a_.device);
     EXPECT_EQ(port_.open_count, 3);  // the pick, the save's reopening, this pick
+#endif
 }
 
 // A new user's first pick, with the rate box still empty: the board's usual 9600, said in
@@ -162,14 +210,24 @@ TEST_F(Port_chooser_test, APickWithNoRateTakesTheBoardsUsualRate) {
     EXPECT_EQ(f.Text_baud_rate->text(), "9600");
     ASSERT_TRUE(f.MSerial.PortOpen());
     EXPECT_EQ(port_.opened_baud, 9600);
+#ifdef Q_OS_WIN
+    EXPECT_EQ(port_.opened_device, "COM3");
+    EXPECT_EQ(log_lines(), QStringList({"No baud rate given: 9600, the board's usual rate.",
+                                        "COMM:3 9600b/s.N.8.1..."}));
+#else
     EXPECT_EQ(log_lines().mid(log_lines().size() - 3),
               QStringList({"COM 2 = com2 -> " + a_.stable_name,
                            "No baud rate given: 9600, the board's usual rate.",
                            "COMM:2 9600b/s.N.8.1..."}));
+#endif
     EXPECT_FALSE(form_chooser()->isVisible());
 }
 
 TEST_F(Port_chooser_test, BadPicksSayWhyAndChangeNothing) {
+#ifdef Q_OS_WIN
+    // A converter Windows numbered beyond what the board's tool can use.
+    port_list_.list.push_back({"COM20", "USB Serial Port (COM20)", "FTDI", "0403:6001", "C3", ""});
+#endif
     Vimbo_form& f = make_form();
     f.Text_baud_rate->setText("9600");
     Port_chooser& c = right_click();
@@ -185,6 +243,11 @@ TEST_F(Port_chooser_test, BadPicksSayWhyAndChangeNothing) {
     QTest::mouseClick(c.use_button(), Qt::LeftButton);
     expect_refused("Pick a port in the list first.");
 
+#ifdef Q_OS_WIN
+    pick(3, 5);
+    expect_refused(
+        "COM20 is not COM 1 to 16: give the converter a number 1 to 16 in the Device Manager.");
+#else
     // com6 is somebody's file.
     pick(1, 6);
     expect_refused(path("com6") +
@@ -209,10 +272,13 @@ TEST_F(Port_chooser_test, BadPicksSayWhyAndChangeNothing) {
     expect_refused(a_.stable_name + " points nowhere: the converter has gone. com5 not changed.");
     EXPECT_FALSE(QFileInfo(path("com5")).isSymLink());
     EXPECT_EQ(QFileInfo(path("com1")).symLinkTarget(), a_.stable_name);
+#endif
     EXPECT_EQ(port_.open_count, 0);
 }
 
 TEST_F(Port_chooser_test, LinkMakingKeepsToTheWorkingFolderAndItsOwnLinks) {
+    // No links on Windows: only the reading of its port names, at the end, applies there.
+#ifndef Q_OS_WIN
     const QDir here(QDir::currentPath());
     // A folder that is not there (or not writable) gets no link.
     EXPECT_EQ(make_com_link(QDir(path("gone")), 5, a_.device),
@@ -231,6 +297,7 @@ TEST_F(Port_chooser_test, LinkMakingKeepsToTheWorkingFolderAndItsOwnLinks) {
     for (int n = 1; n <= 16; ++n) make_com_link(here, n, a_.device);
     EXPECT_EQ(default_com_number("", com_links(here)), 1);  // com6 stays a file
     EXPECT_EQ(read_file("com6"), "not a link");
+#endif
 
     EXPECT_EQ(windows_com_number("COM7"), 7);
     EXPECT_EQ(windows_com_number("com12"), 12);

@@ -98,6 +98,9 @@ TEST_F(Port_return_test, TheUserTakesOverFromTheWatch) {
 }
 
 TEST_F(Port_return_test, AConverterBehindAComLinkComesBackOnlyThroughTheLink) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "comN links in the working folder are Linux's: on Windows COM n is COMn";
+#else
     QFile device(path("ttyUSB0"));
     ASSERT_TRUE(device.open(QIODevice::WriteOnly));
     device.close();
@@ -133,23 +136,38 @@ TEST_F(Port_return_test, AConverterBehindAComLinkComesBackOnlyThroughTheLink) {
     ASSERT_TRUE(f.MSerial.PortOpen());
     EXPECT_EQ(port_.opened_device, usb);
     EXPECT_EQ(log_lines().last(), "COMM:2 is back: open again at 9600b/s.N.8.1...");
+#endif
 }
 
 TEST_F(Port_return_test, AConverterIsFollowedByItsSerialNumberAndNeverTakenForItsTwin) {
+#ifdef Q_OS_WIN
+    // Windows names the converters COMn itself: a device is there or not, with no file.
+    const QStringList names{"COM1", "COM2", "COM7"};
+    auto device = [&](const QString& name) {
+        port_.devices.insert(name);
+        return name;
+    };
+    auto remove_device = [](const QString&) { return true; };
+#else
+    const QStringList names{"ttyUSB0", "ttyUSB1", "ttyUSB2"};
     auto device = [&](const QString& name) {
         write_file(name, "");
         const QString real = QFileInfo(path(name)).canonicalFilePath();
         port_.devices.insert(real);
         return real;
     };
+    auto remove_device = [](const QString& real) { return QFile::remove(real); };
+#endif
     auto converter = [](const QString& dev, const QString& serial) {
         return Port_info{dev, "FT232R USB UART", "FTDI", "0403:6001", serial, ""};
     };
-    // Two identical converters; COM 1 is a link to the device name of the first.
-    const QString usb0 = device("ttyUSB0");
-    const QString usb1 = device("ttyUSB1");
+    // Two identical converters; COM 1 is the first (on Linux a link to its device name).
+    const QString usb0 = device(names[0]);
+    const QString usb1 = device(names[1]);
     port_list_.list = {converter(usb0, "A1"), converter(usb1, "B2")};
+#ifndef Q_OS_WIN
     ASSERT_TRUE(QFile::link(usb0, path("com1")));
+#endif
     Vimbo_form& f = make_form();
     open_port(1, 38400);
     ASSERT_EQ(port_.opened_device, usb0);
@@ -158,21 +176,21 @@ TEST_F(Port_return_test, AConverterIsFollowedByItsSerialNumberAndNeverTakenForIt
     // Both unplugged.
     port_list_.list.clear();
     port_.devices.clear();
-    ASSERT_TRUE(QFile::remove(usb0) && QFile::remove(usb1));
+    ASSERT_TRUE(remove_device(usb0) && remove_device(usb1));
     board().unplug();
     clock_.run_pending();
     ASSERT_FALSE(f.MSerial.PortOpen());
 
     // The twin comes back first, under the old name: the link leads to it, yet it is not
     // the converter that was lost.
-    device("ttyUSB0");
+    device(names[0]);
     port_list_.list = {converter(usb0, "B2")};
     clock_.advance(5'000);
     EXPECT_FALSE(f.MSerial.PortOpen());
     EXPECT_EQ(port_.open_count, 1);
 
     // The lost one comes back under a new name: followed there, same settings, nothing sent.
-    const QString usb2 = device("ttyUSB2");
+    const QString usb2 = device(names[2]);
     port_list_.list.push_back(converter(usb2, "A1"));
     clock_.advance(Serial_control::kReturnWatchMs);
     ASSERT_TRUE(f.MSerial.PortOpen());

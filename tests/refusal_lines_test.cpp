@@ -35,6 +35,16 @@ TEST_F(Refusal_lines_test, EachRefusalNamesTheDeviceAndWhatToDo) {
     make_form();
     const QString invalid = "Invalid COM port number!";
 
+#ifdef Q_OS_WIN
+    // No such device: Windows has no COM5. COM n is simply COMn: there is no link to follow,
+    // no group to join and no holder to name.
+    port_.devices.remove("COM5");
+    EXPECT_EQ(refused(5), QStringList({invalid,
+                                       "COM 5 = COM5: no such device. Right-click "
+                                       "[Com/usb] to choose the converter."}));
+    const QString usb = "COM1";
+    const int own_refusals = 1;  // the failures above, which only this system has
+#else
     // No such device: the built-in port COM 5 stands for is not there.
     port_.devices.remove("/dev/ttyS4");
     EXPECT_EQ(refused(5), QStringList({invalid,
@@ -74,6 +84,10 @@ TEST_F(Refusal_lines_test, EachRefusalNamesTheDeviceAndWhatToDo) {
                                  .arg(usb, self)
                                  .arg(QCoreApplication::applicationPid()));
     holder.close();
+    const int own_refusals = 4;  // the failures above, which only this system has
+#endif
+    // Busy, and no holder found: another program.
+    port_.refusal = {Open_error::Kind::busy, "Permission error while locking the device"};
     EXPECT_EQ(refused(1)[1], "COM 1 = " + usb +
                                  ": in use by another program. Close it and click [Com/usb] "
                                  "again.");
@@ -102,8 +116,8 @@ TEST_F(Refusal_lines_test, EachRefusalNamesTheDeviceAndWhatToDo) {
 
     // Every failure is still one "Invalid COM port number!" with one line after it, and the
     // button is orange-red.
-    EXPECT_EQ(log_lines().filter(invalid).size(), 9);
-    EXPECT_EQ(log_lines().size(), 18);
+    EXPECT_EQ(log_lines().filter(invalid).size(), own_refusals + 5);
+    EXPECT_EQ(log_lines().size(), 2 * (own_refusals + 5));
     EXPECT_EQ(form().Cmd_com_usb->back_color(), QColor(255, 15, 0));
 }
 

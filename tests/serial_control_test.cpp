@@ -94,6 +94,13 @@ TEST(Port_names, ComLinkInTheCurrentFolderWinsOverTheSerialDevices) {
     QTemporaryDir dir;
     const QString old = QDir::currentPath();
     QDir::setCurrent(dir.path());
+#ifdef Q_OS_WIN
+    // Windows names its ports itself: COM n is the device COMn, with no link to look for.
+    EXPECT_EQ(device_for_com_port(1), "COM1");
+    EXPECT_EQ(device_for_com_port(3), "COM3");
+    EXPECT_EQ(device_for_com_port(16), "COM16");
+    EXPECT_FALSE(com_port_link_present(3));
+#else
     EXPECT_EQ(device_for_com_port(1), "/dev/ttyS0");
     EXPECT_EQ(device_for_com_port(16), "/dev/ttyS15");
     QFile target(dir.filePath("fake_tty"));
@@ -106,5 +113,6 @@ TEST(Port_names, ComLinkInTheCurrentFolderWinsOverTheSerialDevices) {
     EXPECT_EQ(device_for_com_port(4), dir.filePath("com4"));
     EXPECT_TRUE(com_port_link_present(4));
     EXPECT_FALSE(com_port_link_present(5));
+#endif
     QDir::setCurrent(old);
 }

@@ -136,6 +136,10 @@ TEST_F(Session_record_test, AfterMidnightTheNextLineGoesIntoTheNewDaysFile) {
 }
 
 TEST_F(Session_record_test, AFullDiskStopsTheRecordWithOneLineAndTheToolGoesOn) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the full disk is Linux's /dev/full behind a symbolic link, which Windows "
+                    "does not have";
+#else
     // A record file that is the system's always-full device.
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("logs")));
     if (!QFile::link(QStringLiteral("/dev/full"),
@@ -156,6 +160,7 @@ TEST_F(Session_record_test, AFullDiskStopsTheRecordWithOneLineAndTheToolGoesOn) 
     EXPECT_TRUE(log.contains("two"));
     EXPECT_EQ(take_written().right(3), QByteArray("\x00\x18!", 3));
     EXPECT_FALSE(f.record_menu().record_on()->isChecked());
+#endif
 }
 
 TEST_F(Session_record_test, AFolderThatCannotBeMadeOrIsAFileStopsTheRecordOnce) {

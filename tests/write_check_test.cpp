@@ -70,7 +70,15 @@ TEST_F(Write_check_test, AFaultyBackupIsRefusedWithItsLineAndNothingGoesOnTheWir
     write_file("2418.eep", QByteArray(10 * 1024 * 1024, 'F'));
     expect_refused(f, "2418.eep: more than 1048576 bytes: far too large for a backup");
     QFile::remove(path("2418.eep"));
+#ifdef Q_OS_WIN
+    // The system's own words for a missing file, as the program gets them from Windows.
+    QFile missing(path("2418.eep"));
+    ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
+    ASSERT_FALSE(missing.errorString().isEmpty());
+    expect_refused(f, "2418.eep: cannot be read (" + missing.errorString() + ")");
+#else
     expect_refused(f, "2418.eep: cannot be read (No such file or directory)");
+#endif
 
     // The picked file, when the read named none; no file at all.
     f.state.Eeprom_file.clear();
