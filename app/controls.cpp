@@ -173,6 +173,11 @@ void File_list::mouseDoubleClickEvent(QMouseEvent* e) {
 Hint_line::Hint_line(QWidget* parent) : QLabel(parent) {
     // Every paint covers the whole line, so nothing is painted under it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // An upload shows each line it sends here, a new text per picture: plain Latin-1 text
+    // needs no text shaping, which was most of a picture's cost.
+    QFont plain = font();
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(plain);
 }
 
 void Hint_line::set_back_color(const QColor& color) {
