@@ -87,17 +87,10 @@ for suffix, shown in (("", "window shown"), ("_hidden", "window hidden")):
     ]
 
 
-def shown_less_hidden(shown, benchmarks):
-    """The upload's CPU with the window shown less that of the hidden run in the same table:
-    a wake-up's cost on these virtual machines moves both from run to run."""
-    hidden = [b for b in benchmarks if re.search("^BM_upload_1000_lines_over_pty_hidden/",
-                                                 b["name"])]
-    return float(shown["cpu_pct_of_wall"]) - float(hidden[-1]["cpu_pct_of_wall"])
-
-
 ROWS += [
-    ("^BM_upload_1000_lines_over_pty/", "Upload 1000 lines: CPU shown less CPU hidden",
-     shown_less_hidden, "points of a core", "<= 0.3", lambda v: v <= 0.3),
+    ("^BM_upload_1000_lines_shown_less_hidden/",
+     "Upload 1000 lines: CPU shown less CPU hidden (median of 3 pairs run back to back)",
+     "shown_less_hidden_points", "points of a core", "<= 0.3", lambda v: v <= 0.3),
 ]
 ROWS += [
     ("^BM_upload_1000_lines_over_pty/", f"  a line's time from the reply: {label} (median)",
@@ -207,11 +200,12 @@ NOTES = """\
   tick, to the output call of the next line (medians over the 1000 lines).
 - Upload with the window shown against hidden: the hint line shows the lines sent, at most
   25 pictures a second (about 500 in the upload), each painted plainly (the base colour,
-  the fill, the text). The goal is on the difference: the cost of a wake-up on these
-  virtual machines dominates both runs and moves from run to run (0.8-1.0 % on one quiet
-  run, 1.9 % shown and 2.9 % hidden on another, with the same binary), while the window's
-  own share is the part that the code decides. Each of the two runs three times and the
-  table shows the medians: single pairs on one quiet machine gave 0.22 to 0.52 points.
+  the fill, the text, the text drawn without shaping). The goal is on the difference: the
+  cost of a wake-up on these virtual machines dominates both runs and drifts from minute to
+  minute (0.8-1.0 % on one quiet run, 1.9 % shown and 2.9 % hidden on another, with the
+  same binary), while the window's own share is the part that the code decides. So the
+  difference is taken within pairs, a shown upload and then a hidden one, three pairs, and
+  the median shown; the separate shown and hidden rows above are single runs.
 - Wake-ups: each line needs two (Timer1's tick, which sleeps its last fraction of a
   millisecond on the spot, and the reply). On this virtual machine a sleep and wake-up is
   what costs: a bare C loop sleeping 36 ms in poll() costs 57 us of CPU a wake-up, and the
