@@ -33,13 +33,11 @@ void report_split(benchmark::UserCounters& counters, const Line_split& split) {
     counters["ticks"] = double(late.size());
     counters["ticks_early"] =
         double(std::count_if(late.begin(), late.end(), [](double l) { return l < 0; }));
-    counters["tick_late_min_us"] =
-        late.empty() ? 0 : *std::min_element(late.begin(), late.end());
+    counters["tick_late_min_us"] = late.empty() ? 0 : *std::min_element(late.begin(), late.end());
     counters["tick_late_median_us"] = percentile(late, 0.5);
     counters["tick_late_p90_us"] = percentile(late, 0.9);
     counters["tick_late_p99_us"] = percentile(late, 0.99);
-    counters["tick_late_max_us"] =
-        late.empty() ? 0 : *std::max_element(late.begin(), late.end());
+    counters["tick_late_max_us"] = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
 }
 
 }  // namespace
@@ -99,8 +97,8 @@ static QString upload_once(bool shown, benchmark::UserCounters& counters) {
         }
     });
     // The board is reset (the bytes of Initialize) once the update waits for its sign-on.
-    QTimer::singleShot(
-        100, &form, [&form] { form.MSerial.Output(QString::fromLatin1("\x00\x18\x21", 3)); });
+    QTimer::singleShot(100, &form,
+                       [&form] { form.MSerial.Output(QString::fromLatin1("\x00\x18\x21", 3)); });
     form.handle([&] { form.upload_commands().Cmd_update_vimbo_Click(); });
     const bool success =
         form.List_1->count() > 0 && form.List_1->item(form.List_1->count() - 1) ==
