@@ -13,6 +13,7 @@
 #include "eeprom/eeprom_read.h"
 #include "eeprom/image_diff.h"
 #include "eeprom/memory_sink.h"
+#include "gsm/gsm_queries.h"
 #include "gsm/gsm_report.h"
 #include "serial/board_dialogue.h"
 #include "serial/failures.h"
@@ -23,11 +24,6 @@
 using namespace transfer_buttons;
 
 namespace {
-bool is_final_answer(const QString& line) {
-    return line == QLatin1String("OK") || line == QLatin1String("ERROR") ||
-           line.startsWith(QLatin1String("+CME ERROR"));
-}
-
 Exit_code upload_code(Upload_end end) {
     switch (end) {
         case Upload_end::done:
@@ -93,7 +89,7 @@ Board_result Board_command::run() {
     } else if (c == "write") {
         result_.code = write();
     } else if (c == "verify") {
-        result_.code = verify(result_.file);
+        result_.code = verify();
     } else if (c == "update") {
         result_.code = update();
     } else if (c == "status") {
@@ -136,13 +132,13 @@ Exit_code Board_command::refused_file() {
         return Exit_code::usage;
     }
     if (c == "write" || c == "verify") {
-        const Backup_file backup = load_backup(name);
-        if (!backup.sound()) {
-            result_.message = c == "write" ? write_refusal(backup.fault())
-                                           : QStringLiteral("Compare refused: ") + backup.fault();
+        backup_ = load_backup(name);
+        if (!backup_.sound()) {
+            result_.message = c == "write" ? write_refusal(backup_.fault())
+                                           : QStringLiteral("Compare refused: ") + backup_.fault();
             return Exit_code::file_refused;
         }
-        result_.bytes = backup.image.bytes.size();
+        result_.bytes = backup_.image.bytes.size();
     }
     if (c == "update") {
         QFile file(name);
@@ -235,7 +231,7 @@ Exit_code Board_command::write() {
         result_.message = QStringLiteral("#@ Eeprom upload to RQMxx succesfull!");
         return code;
     }
-    return verify(name);
+    return verify();
 }
 
 Exit_code Board_command::update() {
@@ -257,13 +253,10 @@ Exit_code Board_command::update() {
 }
 
 // The compare of a right click on Write EEP: the read's own dialogue into memory, given up
-// after one reply timeout, then every differing byte.
-Exit_code Board_command::verify(const QString& name) {
-    const Backup_file backup = load_backup(name);
-    if (!backup.sound()) {
-        result_.message = QStringLiteral("Compare refused: ") + backup.fault();
-        return Exit_code::file_refused;
-    }
+// after one reply timeout, then every differing byte, against the backup checked before the
+// port opened.
+Exit_code Board_command::verify() {
+    const Backup_file& backup = backup_;
     Eeprom_dump dump(board_.link(), view_, Transfer_button::write_eeprom);
     Memory_sink board;
     bool cancelled = false;
@@ -314,7 +307,7 @@ Exit_code Board_command::send() {
     bool final_answer = false;
     board_.on_console_line = [&](const QString& line) {
         result_.received.append(line);
-        if (is_final_answer(line)) final_answer = true;
+        if (Gsm_queries::is_final_answer(line)) final_answer = true;
     };
     bool expired = false;
     const std::unique_ptr<Window_timer> timeout =

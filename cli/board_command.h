@@ -8,6 +8,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/exit_codes.h"
+#include "eeprom/backup_file.h"
 
 class Board_link;
 class Cli_view;
@@ -68,7 +69,7 @@ class Board_command {
 
     Exit_code read();
     Exit_code write();
-    Exit_code verify(const QString& name);
+    Exit_code verify();
     Exit_code update();
     Exit_code send();
     Exit_code status();
@@ -83,6 +84,7 @@ class Board_command {
     Board_link& board_;
     Cli_view& view_;
     Board_result result_;
+    Backup_file backup_;  // write and verify: the backup as checked before the port opened
     std::unique_ptr<Window_timer> watch_;
     std::unique_ptr<Window_timer> stop_soon_;  // a cancel asked for from inside a step
     std::function<void()> cancel_;
