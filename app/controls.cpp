@@ -175,7 +175,8 @@ Hint_line::Hint_line(QWidget* parent) : QLabel(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // An upload shows each line it sends here, a new text per picture: plain Latin-1 text
     // needs no text shaping, which was most of a picture's cost.
-    QFont plain = font();
+    // Only the strategy is the line's own; family and size still come from the window.
+    QFont plain;
     plain.setStyleStrategy(QFont::PreferNoShaping);
     setFont(plain);
 }
