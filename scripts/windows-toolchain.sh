@@ -30,9 +30,6 @@ serialport_tarball=$sources/qtserialport-6.4.2-src.tar.xz
 serialport_patch=$sources/qtserialport-wine-waitcommevent.patch
 toolchain=$here/cmake/mingw-w64-x86_64.cmake
 
-start=$(date +%s)
-step() { echo "== $1 ($(( $(date +%s) - start )) s)"; }
-
 # --- Debian packages: the cross compiler, the host Qt tools of the same version, the build
 # tools, and the means to fetch and unpack a source package --------------------------------
 need=()
@@ -45,12 +42,7 @@ command -v dpkg-source >/dev/null || need+=(dpkg-dev)
 command -v patch >/dev/null || need+=(patch)
 command -v perl >/dev/null || need+=(perl)
 command -v xz >/dev/null || need+=(xz-utils)
-if [ ${#need[@]} -gt 0 ]; then
-    [ "$(id -u)" = 0 ] || { echo "missing Debian packages: ${need[*]}" >&2; exit 1; }
-    step "installing ${need[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
-fi
+install_needed "${need[@]}"
 
 # The host Qt must be the same version as the one built.
 host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
@@ -60,7 +52,7 @@ case $host_version in
 esac
 
 # --- the Qt Serial Port tarball and the patch: checked against SHA256SUMS -------------------
-step "checking the Qt Serial Port sources"
+phase "checking the Qt Serial Port sources"
 for file in "$serialport_tarball" "$serialport_patch"; do
     name=$(basename "$file")
     expected=$(awk -v f="$name" '$2 == f || $2 == "*" f { print $1 }' "$sources/SHA256SUMS")
@@ -76,7 +68,7 @@ cd "$out"
 
 # --- Qt Base from Debian's source package ---------------------------------------------------
 if [ ! -d qtbase-everywhere-src-6.4.2 ]; then
-    step "fetching qt6-base $qtbase_version"
+    phase "fetching qt6-base $qtbase_version"
     if ! apt-get source --only-source --download-only "qt6-base=$qtbase_version" >/dev/null 2>&1; then
         [ "$(id -u)" = 0 ] || { echo "add a deb-src line for bookworm and run apt-get update" >&2; exit 1; }
         # The same archive as the binary packages, for sources only.
@@ -88,7 +80,7 @@ if [ ! -d qtbase-everywhere-src-6.4.2 ]; then
         apt-get update -qq
         apt-get source --only-source --download-only "qt6-base=$qtbase_version"
     fi
-    step "unpacking qt6-base and applying Debian's patches except cross.patch"
+    phase "unpacking qt6-base and applying Debian's patches except cross.patch"
     dsc=$(ls qt6-base_6.4.2+dfsg-10.dsc)
     dpkg-source --skip-patches -x "$dsc" qtbase-debian
     mv qtbase-debian qtbase-everywhere-src-6.4.2
@@ -119,7 +111,7 @@ cp "$toolchain" "$prefix/mingw-w64-x86_64.cmake"
 # parts are not. With -no-direct2d Qt 6.4.2's DirectWrite 3 font database leaves qwindows.dll
 # with an undefined symbol, hence -no-feature-directwrite3. The dfsg tarball has no wintab
 # and no iaccessible2 (no tablet events).
-step "configuring Qt Base"
+phase "configuring Qt Base"
 rm -rf qtbase-build
 mkdir qtbase-build
 (
@@ -134,13 +126,13 @@ mkdir qtbase-build
         -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 )
-step "building Qt Base (about 45 minutes)"
+phase "building Qt Base (about 45 minutes)"
 nice -n 19 cmake --build qtbase-build --parallel "$jobs"
-step "installing Qt Base into $prefix"
+phase "installing Qt Base into $prefix"
 cmake --install qtbase-build >/dev/null
 
 # --- Qt Serial Port, patched ------------------------------------------------------------------
-step "building Qt Serial Port"
+phase "building Qt Serial Port"
 rm -rf qtserialport-6.4.2 qtserialport-build
 mkdir qtserialport-6.4.2
 tar -xJf "$serialport_tarball" -C qtserialport-6.4.2 --strip-components=1
@@ -154,7 +146,7 @@ mkdir qtserialport-build
 )
 
 # --- the tarball --------------------------------------------------------------------------------
-step "packing qt6.4.2-win64-mingw.tar.xz"
+phase "packing qt6.4.2-win64-mingw.tar.xz"
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6SerialPort Qt6Test Qt6Xml; do
     [ -f "$prefix/bin/$dll.dll" ] || { echo "missing $dll.dll" >&2; exit 1; }
 done
@@ -168,4 +160,4 @@ tar -C "$(dirname "$prefix")" --exclude="$(basename "$prefix")/.vimbo-toolchain"
     "$(basename "$prefix")"
 sha256sum qt6.4.2-win64-mingw.tar.xz > SHA256SUMS
 ls -l qt6.4.2-win64-mingw.tar.xz
-step "done"
+phase done
