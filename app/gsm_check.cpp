@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QShortcut>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "app/modes.h"
+#include "app/user_prefs.h"
 #include "app/vimbo_form.h"
 #include "base/colors.h"
 #include "console/mode_commands.h"
@@ -28,12 +30,17 @@ const QString kSignalQuery = QStringLiteral("AT+CSQ");
 Gsm_check::Gsm_check(Vimbo_form& form)
     : f_(form),
       queries_(form.MSerial, form.pump.events()),
+      ussd_(form.MSerial, form.pump.events()),
       window_(std::make_unique<Gsm_window>()),
       poll_timer_(form.pump.events().make_timer([this] { f_.handle([this] { poll(); }); })),
       tick_timer_(form.pump.events().make_timer([this] {
           if (tick) tick();
       })) {
     tick = [] { QApplication::beep(); };  // cppcheck-suppress useInitializationList
+    confirm = [this](const QString& text) {
+        return QMessageBox::question(window_.get(), QStringLiteral("VIMBO"), text) ==
+               QMessageBox::Yes;
+    };
     ask_csv_name = [this](const QString& proposed) {
         return QFileDialog::getSaveFileName(window_.get(), QStringLiteral("Save the readings"),
                                             proposed, QStringLiteral("CSV files (*.csv)"));
@@ -57,6 +64,8 @@ Gsm_check::Gsm_check(Vimbo_form& form)
     QObject::connect(w.tick_sound, &QCheckBox::toggled, &f_, [this] { set_tick_rate(); });
     QObject::connect(w.save_csv, &QPushButton::clicked, &f_,
                      [this] { f_.handle([this] { save_csv(); }); });
+    QObject::connect(w.ask_credit, &QPushButton::clicked, &f_,
+                     [this] { f_.handle([this] { ask_credit(); }); });
     w.on_close = [this] { window_->follow->setChecked(false); };
 }
 
@@ -67,6 +76,10 @@ Gsm_check::~Gsm_check() {
 void Gsm_check::start() {
     if (!f_.MSerial.PortOpen()) {
         f_.log(QStringLiteral("GSM check: the port is not open."));
+        return;
+    }
+    if (ussd_.running()) {
+        f_.log(QStringLiteral("GSM check: not while the credit request waits for its answer."));
         return;
     }
     if (queries_.running()) {
@@ -85,14 +98,77 @@ void Gsm_check::start() {
     window_->show_checking();
     window_->show();
     window_->raise();
-    queries_.start({at_mode_command(ic_case)}, gsm_check_queries(),
-                   [this](const std::vector<Query_answer>& answers) { reported(answers); });
+    queries_.start(
+        {at_mode_command(ic_case)}, gsm_check_queries(),
+        [this](const std::vector<Query_answer>& answers) { reported(answers); }, gsm_check_skips);
 }
 
 void Gsm_check::reported(const std::vector<Query_answer>& answers) {
     const Gsm_report report = gsm_report(answers);
     for (const QString& line : report.lines) f_.log(line);
     window_->show_report(report);
+}
+
+QString Gsm_check::credit_question(const QString& code) {
+    return QStringLiteral(
+               "This sends a request to the network (USSD). Some operators charge for it; the "
+               "engine reports network messages until it restarts. Send ") +
+           code + u'?';
+}
+
+// Only from its own button, after the user agreed: Ctrl+G and the meter never send it.
+void Gsm_check::ask_credit() {
+    if (!f_.MSerial.PortOpen()) {
+        f_.log(QStringLiteral("GSM credit: the port is not open."));
+        return;
+    }
+    if (ussd_.running()) return;
+    if (queries_.running() && !following_poll_) {
+        f_.log(QStringLiteral("GSM credit: not while the GSM check runs."));
+        return;
+    }
+    if (pause_reason() == QLatin1String("a transfer is running")) {
+        f_.log(QStringLiteral("GSM credit: not while a transfer is running."));
+        return;
+    }
+    const QString code =
+        f_.dialogs()
+            .input_box(QStringLiteral("The operator's code for the credit (0-9 * # + only):"),
+                       QStringLiteral("Ask credit"), user_prefs::ussd_code())
+            .trimmed();
+    f_.pump.check_ending();
+    if (code.isEmpty()) return;
+    if (!gsm::is_ussd_code(code)) {
+        f_.dialogs().message_box(QStringLiteral("The code ") + code +
+                                 QStringLiteral(" was not sent:\r\n\r\nonly 0-9, *, # and + "
+                                                "may be in it, since it goes between the "
+                                                "quotes of an AT line."));
+        return;
+    }
+    user_prefs::set_ussd_code(code);
+    const bool agreed = confirm(credit_question(code));
+    f_.pump.check_ending();
+    if (!agreed || !f_.MSerial.PortOpen()) return;
+    if (queries_.running()) queries_.cancel();  // the meter's poll gives way
+    following_poll_ = false;
+    const bool ic_case = is_ic_case(f_.Text_module_Id->text());
+    if (!ic_case) f_.modes().show_at_mode();
+    window_->show_credit(QStringLiteral("Asking the network for ") + code + QStringLiteral("..."));
+    f_.log(Ussd_request::asking_line(code));
+    ussd_.start({at_mode_command(ic_case)}, code,
+                [this](const Ussd_result& r) { credit_answered(r); });
+}
+
+void Gsm_check::credit_answered(const Ussd_result& result) {
+    for (const QString& line : result.lines) f_.log(line);
+    QString shown = result.lines.value(result.lines.size() - 1);
+    if (result.answer) {
+        shown = result.text.isEmpty() ? gsm::ussd_state_text(result.answer->m) : result.text;
+        if (result.answer->m != 0 && !result.text.isEmpty()) {
+            shown += QStringLiteral("\n(") + gsm::ussd_state_text(result.answer->m) + u')';
+        }
+    }
+    window_->show_credit(shown);
 }
 
 bool Gsm_check::following() const {
@@ -111,6 +187,7 @@ QString Gsm_check::pause_reason() const {
     if (f_.Text_Cmd->back_color() == colors::kBlue) {
         return QStringLiteral("the console is in PC command mode");
     }
+    if (ussd_.running()) return QStringLiteral("the credit request waits for its answer");
     if (user_line_at_ >= 0 && f_.pump.events().now_ms() - user_line_at_ < Gsm_queries::kAnswerMs) {
         return QStringLiteral("your own line waits for its answer");
     }
@@ -119,13 +196,14 @@ QString Gsm_check::pause_reason() const {
 
 void Gsm_check::console_line(const QString& line) {
     queries_.take_line(line);
+    ussd_.take_line(line);
     if (Gsm_queries::is_final_answer(line)) user_line_at_ = -1;
 }
 
 // A line the user sent (not a mode character alone, not the check's own) waits for its
 // answer; the meter keeps out of its way meanwhile.
 void Gsm_check::sent(const QString& text) {
-    if (queries_.wrote(text) || text.size() <= 2) return;
+    if (queries_.wrote(text) || ussd_.wrote(text) || text.size() <= 2) return;
     user_line_at_ = f_.pump.events().now_ms();
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/gsm_window.h"
 #include "gsm/gsm_queries.h"
+#include "gsm/ussd_request.h"
 
 class Vimbo_form;
 class Window_timer;
@@ -30,6 +31,12 @@ class Gsm_check {
     std::function<QString(const QString& proposed)> ask_csv_name;
     // The tick of the sound (the system bell in the program).
     std::function<void()> tick;
+    // Asks the user a yes-or-no question (a message box in the program, a fake in tests).
+    std::function<bool(const QString& text)> confirm;
+
+    // "Ask credit...": the operator's code, the user's consent, then the USSD request.
+    void ask_credit();
+    static QString credit_question(const QString& code);
 
     static const QString kTooltipTail;
 
@@ -42,9 +49,11 @@ class Gsm_check {
     void reading(const Query_answer& answer);
     void set_tick_rate();
     void save_csv();
+    void credit_answered(const Ussd_result& result);
 
     Vimbo_form& f_;
     Gsm_queries queries_;
+    Ussd_request ussd_;
     std::unique_ptr<Gsm_window> window_;
     std::unique_ptr<Window_timer> poll_timer_;
     std::unique_ptr<Window_timer> tick_timer_;

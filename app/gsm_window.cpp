@@ -97,6 +97,14 @@ Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     tick_sound = new QCheckBox(QStringLiteral("Tick sound"));
     tick_sound->setToolTip(QStringLiteral("Ticks faster the stronger the signal"));
     save_csv = new QPushButton(QStringLiteral("Save as CSV"));
+    ask_credit = new QPushButton(QStringLiteral("Ask credit..."));
+    ask_credit->setToolTip(
+        QStringLiteral("Asks the network for the SIM's credit with the operator's code "
+                       "(USSD, *100# unless you give another); asks you first"));
+    credit = new QLabel;
+    credit->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    credit->setWordWrap(true);
+    credit->hide();
 
     dbm = new QLabel(QStringLiteral("--"));
     QFont huge = dbm->font();
@@ -117,9 +125,13 @@ Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     controls->addWidget(tick_sound);
     controls->addStretch();
     controls->addWidget(save_csv);
+    auto* credit_row = new QHBoxLayout;
+    credit_row->addWidget(ask_credit);
+    credit_row->addWidget(credit, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(facts_);
     layout->addWidget(verdict);
+    layout->addLayout(credit_row);
     layout->addLayout(controls);
     layout->addWidget(dbm);
     layout->addWidget(bars);
@@ -142,6 +154,19 @@ QColor Gsm_window::verdict_color(const std::optional<gsm::Signal>& signal) {
     return colors::kRed;
 }
 
+// Red when the board cannot do its job, orange-red when its supply is low, else the signal's
+// own colour.
+QColor Gsm_window::report_color(const Gsm_report& report) {
+    const std::vector<Gsm_problem> problems = gsm_problems(report);
+    if (!report.engine_answered || std::any_of(problems.begin(), problems.end(), stops_the_board)) {
+        return colors::kRed;
+    }
+    if (std::find(problems.begin(), problems.end(), Gsm_problem::supply_low) != problems.end()) {
+        return colors::kOrangeRed;
+    }
+    return verdict_color(report.signal);
+}
+
 void Gsm_window::show_checking() {
     facts_->setText(QStringLiteral("Asking the GSM engine..."));
     verdict->clear();
@@ -150,15 +175,8 @@ void Gsm_window::show_checking() {
 
 void Gsm_window::show_report(const Gsm_report& report) {
     facts_->setText(report.lines.join(QLatin1Char('\n')));
-    QString text = report.signal && report.signal->known()
-                       ? gsm::verdict_text(report.signal->verdict())
-                       : QStringLiteral("signal not known");
-    if (!report.sim_ready()) text = QStringLiteral("SIM not ready; ") + text;
-    if (!report.registered()) text = QStringLiteral("not registered; ") + text;
-    verdict->setText(text);
-    set_label_color(verdict, report.sim_ready() && report.registered()
-                                 ? verdict_color(report.signal)
-                                 : QColor(colors::kRed));
+    verdict->setText(gsm_verdict(report));
+    set_label_color(verdict, report_color(report));
 }
 
 void Gsm_window::show_reading(const std::vector<Signal_reading>& readings, int lowest,
@@ -174,6 +192,11 @@ void Gsm_window::show_reading(const std::vector<Signal_reading>& readings, int l
                        .arg(dbm_text(lowest), dbm_text(highest)));
     plot->set_readings(&readings);
     plot->update();
+}
+
+void Gsm_window::show_credit(const QString& text) {
+    credit->setText(text);
+    credit->setVisible(!text.isEmpty());
 }
 
 void Gsm_window::show_meter_status(const QString& text) {

@@ -41,11 +41,15 @@ class Gsm_window : public QWidget {
     // The meter: the newest reading, the lowest and highest since following began.
     void show_reading(const std::vector<Signal_reading>& readings, int lowest, int highest);
     void show_meter_status(const QString& text);
+    // The credit request's progress, then the network's answer.
+    void show_credit(const QString& text);
 
     QPushButton* follow = nullptr;  // checkable: polls AT+CSQ while down
     QSpinBox* interval = nullptr;   // seconds between polls, 1-10
     QCheckBox* tick_sound = nullptr;
     QPushButton* save_csv = nullptr;
+    QPushButton* ask_credit = nullptr;  // "Ask credit...": the USSD request, after a question
+    QLabel* credit = nullptr;
     QLabel* verdict = nullptr;
     QLabel* dbm = nullptr;
     QLabel* bars = nullptr;
@@ -56,6 +60,7 @@ class Gsm_window : public QWidget {
     std::function<void()> on_close;
 
     static QColor verdict_color(const std::optional<gsm::Signal>& signal);
+    static QColor report_color(const Gsm_report& report);
 
   protected:
     void closeEvent(QCloseEvent* e) override;

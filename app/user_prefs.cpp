@@ -6,6 +6,7 @@ namespace user_prefs {
 namespace {
 const QString kRecordOn = QStringLiteral("record/on");
 const QString kLogFontPoints = QStringLiteral("log/font_points");
+const QString kUssdCode = QStringLiteral("gsm/ussd_code");
 
 QSettings user_settings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vimbo"),
@@ -34,6 +35,18 @@ void set_log_font_points(int points, int normal) {
     } else {
         settings.setValue(kLogFontPoints, points);
     }
+}
+
+}  // namespace user_prefs
+
+namespace user_prefs {
+
+QString ussd_code() {
+    return user_settings().value(kUssdCode, QStringLiteral("*100#")).toString();
+}
+
+void set_ussd_code(const QString& code) {
+    user_settings().setValue(kUssdCode, code);
 }
 
 }  // namespace user_prefs

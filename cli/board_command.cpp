@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <algorithm>
 
 #include "base/colors.h"
 #include "cli/board_link.h"
@@ -15,6 +16,7 @@
 #include "eeprom/memory_sink.h"
 #include "gsm/gsm_queries.h"
 #include "gsm/gsm_report.h"
+#include "gsm/ussd_request.h"
 #include "serial/board_dialogue.h"
 #include "serial/failures.h"
 #include "transfer/transfer_buttons.h"
@@ -339,6 +341,8 @@ Exit_code Board_command::send() {
 
 namespace {
 QJsonObject gsm_json(const Gsm_report& r) {
+    QJsonArray problems;
+    for (const Gsm_problem p : gsm_problems(r)) problems.append(problem_word(p));
     QJsonObject o{{"engine_answered", r.engine_answered},
                   {"identity", QJsonArray::fromStringList(r.identity)},
                   {"sim_ready", r.sim_ready()},
@@ -356,6 +360,14 @@ QJsonObject gsm_json(const Gsm_report& r) {
             o.insert("verdict", gsm::verdict_text(r.signal->verdict()));
         }
     }
+    if (r.iccid) o.insert("iccid", *r.iccid);
+    if (r.sms_centre) o.insert("sms_centre", r.sms_centre->number);
+    if (r.sms_memory) {
+        const gsm::Sms_storage& s = r.sms_memory->receiving();
+        o.insert("sms_memory", QJsonObject{{"used", s.used}, {"total", s.total}});
+    }
+    if (r.supply && r.supply->mv) o.insert("supply_mv", *r.supply->mv);
+    o.insert("problems", problems);
     return o;
 }
 }  // namespace
@@ -371,16 +383,20 @@ Exit_code Board_command::status() {
     } const unhook{board_};
     std::vector<Query_answer> answers;
     bool done = false;
-    const auto ask = [&](const QStringList& first, const QStringList& list) {
+    const auto ask = [&](const QStringList& first, const QStringList& list,
+                         Gsm_queries::Skip skip = {}) {
         done = false;
-        queries.start(first, list, [&](const std::vector<Query_answer>& a) {
-            answers = a;
-            done = true;
-        });
+        queries.start(
+            first, list,
+            [&](const std::vector<Query_answer>& a) {
+                answers = a;
+                done = true;
+            },
+            std::move(skip));
         board_.pump().wait_until([&] { return done || interrupted_; });
     };
     const bool ic_case = is_ic_case(options_.engine);
-    ask({at_mode_command(ic_case)}, gsm_check_queries());
+    ask({at_mode_command(ic_case)}, gsm_check_queries(), gsm_check_skips);
     const Gsm_report report = gsm_report(answers);
     result_.received = report.lines;
     result_.gsm = gsm_json(report);
@@ -389,12 +405,42 @@ Exit_code Board_command::status() {
         if (on_line) on_line(line);
     }
     Exit_code code = Exit_code::success;
+    const std::vector<Gsm_problem> problems = gsm_problems(report);
     if (!report.engine_answered) {
         code = Exit_code::board_silent;
-    } else if (!report.sim_ready() || !report.registered()) {
+    } else if (std::any_of(problems.begin(), problems.end(), stops_the_board)) {
         code = Exit_code::gsm_not_ready;
     }
     result_.message = gsm_summary(report);
+    // The credit only when the command line asked for it: the command is the consent.
+    if (!options_.ussd.isEmpty() && report.engine_answered && !interrupted_) {
+        Ussd_request request(board_.port(), board_.events());
+        board_.on_console_line = [&request](const QString& line) { request.take_line(line); };
+        bool asked = false;
+        Ussd_result credit;
+        credit.lines << Ussd_request::asking_line(options_.ussd);
+        request.start({}, options_.ussd, [&](const Ussd_result& r) {
+            credit.answer = r.answer;
+            credit.text = r.text;
+            credit.lines += r.lines;
+            asked = true;
+        });
+        board_.pump().wait_until([&] { return asked || interrupted_; });
+        request.cancel();
+        board_.on_console_line = [&queries](const QString& line) { queries.take_line(line); };
+        QJsonObject ussd{{"code", options_.ussd}};
+        if (credit.answer) {
+            ussd.insert("m", credit.answer->m);
+            ussd.insert("text", credit.text);
+            if (credit.answer->dcs) ussd.insert("dcs", *credit.answer->dcs);
+        }
+        result_.gsm.insert("ussd", ussd);
+        for (const QString& line : credit.lines) {
+            result_.received.append(line);
+            view_.told(line);
+            if (on_line) on_line(line);
+        }
+    }
     if (options_.follow_ms <= 0 || interrupted_) return code;
     bool tick = false;
     const std::unique_ptr<Window_timer> every = board_.events().make_timer([&] { tick = true; });

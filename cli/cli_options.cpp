@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "gsm/ussd_decode.h"
 #include "serial/serial_control.h"
 
 namespace {
@@ -75,11 +76,12 @@ Parsed_options parse_options(const QStringList& args) {
     const QCommandLineOption timeout("timeout", "", "SECONDS", "2");
     const QCommandLineOption engine("engine", "", "NAME");
     const QCommandLineOption follow("follow", "", "SECONDS");
+    const QCommandLineOption ussd("ussd", "", "CODE");
     const QCommandLineOption child("child");
     const QCommandLineOption help(QStringList{"help", "h"});
     const QCommandLineOption version("version");
     p.addOptions({port, out, baud, wait_reset, no_verify, json, quiet, no_record, at, cmd, timeout,
-                  engine, follow, child, help, version});
+                  engine, follow, ussd, child, help, version});
 
     Parsed_options r;
     if (!p.parse(QStringList{QStringLiteral("vimbo-cli")} + args)) {
@@ -111,9 +113,17 @@ Parsed_options parse_options(const QStringList& args) {
         const int s = p.value(follow).toInt(&number);
         o.follow_ms = number && s >= 1 && s <= 10 ? s * 1000 : -1;
     }
+    o.ussd = p.value(ussd);
     o.child = p.isSet(child);
     o.file = o.command == "read" ? p.value(out) : positional.value(0);
     r.error = check(o, positional);
+    if (r.error.isEmpty() && p.isSet(ussd)) {
+        if (o.command != "status") {
+            r.error = QStringLiteral("--ussd is for status");
+        } else if (!gsm::is_ussd_code(o.ussd)) {
+            r.error = QStringLiteral("--ussd takes a code of 0-9 * # + only: ") + o.ussd;
+        }
+    }
     return r;
 }
 
@@ -142,9 +152,13 @@ Commands:
   send   --port P (--at LINE | --cmd LINE)
                                        AT mode or PC command mode, then one line; prints
                                        the lines received until OK, ERROR or +CME ERROR
-  status --port P [--follow S]         the GSM engine's SIM, network, operator and signal,
+  status --port P [--follow S] [--ussd CODE]
+                                       the GSM engine's SIM, network, operator, signal, SIM
+                                       identity (ICCID), SMS centre, SMS memory and supply,
                                        decoded (queries only); --follow: the signal every
-                                       S seconds (1-10) until Ctrl+C
+                                       S seconds (1-10) until Ctrl+C; --ussd: then ask the
+                                       network for the credit with the operator's code
+                                       (USSD, e.g. *100#; some operators charge for it)
 
 Options:
   -p, --port P        a device (/dev/ttyUSB0, /dev/serial/by-id/..., a comN link) or a COM
@@ -157,6 +171,7 @@ Options:
       --timeout S     send: seconds to wait for the answer (default 2)
       --engine NAME   send, status: the GSM engine as in vimbo.set (an "ic" engine takes
                       "}" alone)
+      --ussd CODE     status: the operator's code for the credit (0-9 * # + only)
       --json          one JSON document on stdout instead of the text
   -q, --quiet         no progress bar
       --no-record     do not append to the session record (logs/ in this folder)
@@ -172,7 +187,10 @@ Exit codes:
   5    the board refused (a loader error code, a hardware id mismatch)
   6    the backup or update file was refused (missing, unreadable or damaged)
   7    the backup could not be written
-  9    status: the SIM is not ready or the engine is not registered
+  9    status: the board cannot do its job: the SIM is not ready, the engine is not
+       registered, the SMS memory is full or there is no SMS centre; the JSON's
+       gsm.problems says which (sim, registration, sms-memory-full, no-sms-centre;
+       signal and supply-low are told there too, without this code)
   130  interrupted (Ctrl+C); an older backup of the same name is kept
 With several ports the exit code is that of the first port, in the order given, that
 failed; the summary names every failed port.

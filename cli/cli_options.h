@@ -17,6 +17,7 @@ struct Cli_options {
     QString cmd_line;  // send --cmd
     int timeout_ms = 2000;
     int follow_ms = 0;   // status --follow: seconds between signal readings; 0: none
+    QString ussd;        // status --ussd: the operator's code for the credit; empty: not asked
     QString engine;      // the GSM engine, as the window's engine box (an "ic" one takes "}" alone)
     bool child = false;  // one board of several, run by the first process
 };

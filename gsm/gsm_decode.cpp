@@ -2,57 +2,28 @@
 // the +CME ERROR result codes).
 #include "gsm/gsm_decode.h"
 
+#include "gsm/answer_fields.h"
+
 namespace gsm {
 namespace {
+using fields::after_prefix;
+using fields::number;
+using fields::unquoted;
 
-// The rest of the line after its prefix ("+CSQ:"), blanks around it dropped; nothing when the
-// line is some other answer.
-std::optional<QString> after_prefix(const QString& line, QLatin1String prefix) {
-    const QString trimmed = line.trimmed();
-    if (!trimmed.startsWith(prefix)) return std::nullopt;
-    return trimmed.mid(prefix.size()).trimmed();
+// A registration state as engines write it: a short decimal number (some pad it with zeros,
+// "001"). A location area code is four hexadecimal digits, so it never looks like one.
+std::optional<int> state_number(const QString& field) {
+    const QString text = fields::bare(field).trimmed();
+    if (text.size() > 3) return std::nullopt;
+    return number(text);
 }
 
-// A plain decimal number: digits only, no sign. At most nine digits, so that it always fits an
-// int: a longer run is a garbled line, not a large value.
-std::optional<int> number(const QString& text) {
-    if (text.isEmpty() || text.size() > 9) return std::nullopt;
-    int value = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < u'0' || u > u'9') return std::nullopt;
-        value = value * 10 + (u - u'0');
-    }
-    return value;
-}
-
-// The fields between the commas, each trimmed. A comma inside double quotes (an operator's name)
-// does not split; an unclosed quote is a garbled line.
-std::optional<QStringList> fields(const QString& text) {
-    QStringList out;
-    QString field;
-    bool in_quotes = false;
-    for (const QChar c : text) {
-        if (c == u'"') in_quotes = !in_quotes;
-        if (c == u',' && !in_quotes) {
-            out << field.trimmed();
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (in_quotes) return std::nullopt;
-    out << field.trimmed();
-    return out;
-}
-
-// The text between the quotes of a field such as "00C3"; nothing for a field not in quotes.
-std::optional<QString> unquoted(const QString& field) {
-    if (field.size() < 2 || !field.startsWith(u'"') || !field.endsWith(u'"') ||
-        field.count(u'"') != 2) {
-        return std::nullopt;
-    }
-    return field.mid(1, field.size() - 2);
+// The fields of a +CREG line after its prefix; a stray quote does not hide the state.
+QStringList creg_fields(const QString& rest) {
+    if (const auto parts = fields::split(rest)) return *parts;
+    QStringList parts = rest.split(u',');
+    for (QString& p : parts) p = p.trimmed();
+    return parts;
 }
 
 }  // namespace
@@ -75,7 +46,7 @@ Signal::Verdict Signal::verdict() const {
 std::optional<Signal> decode_csq(const QString& line) {
     const auto rest = after_prefix(line, QLatin1String("+CSQ:"));
     if (!rest) return std::nullopt;
-    const auto parts = fields(*rest);
+    const auto parts = fields::split(*rest);
     if (!parts || parts->size() != 2) return std::nullopt;
     const auto rssi = number(parts->at(0));
     const auto ber = number(parts->at(1));
@@ -115,22 +86,35 @@ QString verdict_text(Signal::Verdict v) {
 std::optional<Registration> decode_creg(const QString& line) {
     const auto rest = after_prefix(line, QLatin1String("+CREG:"));
     if (!rest) return std::nullopt;
-    const auto parts = fields(*rest);
-    if (!parts) return std::nullopt;
-    // The answer to the query starts with the report setting n; the unasked report ("+CREG:
-    // stat" or "+CREG: stat,"lac","ci"") starts with the state itself.
-    const qsizetype at = (parts->size() == 1 || unquoted(parts->at(1))) ? 0 : 1;
-    if (at == 1 && !number(parts->at(0))) return std::nullopt;
-    const auto stat = number(parts->at(at));
+    const QStringList parts = creg_fields(*rest);
+    // "+CREG: n,stat...": the report setting n, then the state; anything after that is the
+    // location, in whatever form the engine writes it.
+    if (parts.size() < 2 || !state_number(parts.at(0))) return std::nullopt;
+    const auto stat = state_number(parts.at(1));
     if (!stat) return std::nullopt;
-    // After the state: nothing, or the area and cell in quotes and perhaps the technology.
-    const qsizetype extra = parts->size() - at - 1;
-    if (extra != 0 && extra != 2 && extra != 3) return std::nullopt;
-    if (extra >= 2 && (!unquoted(parts->at(at + 1)) || !unquoted(parts->at(at + 2)))) {
-        return std::nullopt;
-    }
-    if (extra == 3 && !number(parts->at(at + 3))) return std::nullopt;
     return Registration{*stat};
+}
+
+bool is_unsolicited(const QString& line) {
+    const QString t = line.trimmed();
+    static const char* const whole[] = {"RING", "Call Ready",   "SMS Ready",
+                                        "RDY",  "+CPIN: READY", "+CPIN:READY"};
+    for (const char* w : whole) {
+        if (t == QLatin1String(w)) return true;
+    }
+    static const char* const prefixes[] = {
+        "+CLIP:", "+CMTI:", "+CUSD:", "^SRVST:", "+CGREG:", "+CEREG:"};
+    for (const char* p : prefixes) {
+        if (t.startsWith(QLatin1String(p))) return true;
+    }
+    // "+CREG: stat[,lac,ci[,AcT]]": one, three or four fields, the second (if any) the
+    // location, never a state number.
+    const auto rest = after_prefix(t, QLatin1String("+CREG:"));
+    if (!rest) return false;
+    const QStringList parts = creg_fields(*rest);
+    if (!state_number(parts.at(0))) return false;
+    if (parts.size() == 1) return true;
+    return (parts.size() == 3 || parts.size() == 4) && !state_number(parts.at(1));
 }
 
 QString registration_text(const Registration& r) {
@@ -147,14 +131,27 @@ QString registration_text(const Registration& r) {
             return QStringLiteral("unknown");
         case 5:
             return QStringLiteral("registered (roaming)");
+        case 6:
+            return QStringLiteral("registered for SMS only (home)");
+        case 7:
+            return QStringLiteral("registered for SMS only (roaming)");
+        case 8:
+            return QStringLiteral("emergency services only");
+        case 9:
+            return QStringLiteral("registered (home, CSFB not preferred)");
+        case 10:
+            return QStringLiteral("registered (roaming, CSFB not preferred)");
     }
     return QStringLiteral("stat %1").arg(r.stat);
 }
 
 std::optional<Sim_state> decode_cpin(const QString& line) {
     const auto rest = after_prefix(line, QLatin1String("+CPIN:"));
-    if (!rest || rest->isEmpty()) return std::nullopt;
-    return Sim_state{*rest};
+    if (!rest) return std::nullopt;
+    // Some engines quote the state: +CPIN: "SIM PIN".
+    const QString code = fields::bare(*rest).trimmed();
+    if (code.isEmpty() || code.contains(u'"')) return std::nullopt;
+    return Sim_state{code};
 }
 
 QString sim_text(const Sim_state& s) {
@@ -223,10 +220,47 @@ QString cme_text(const Cme_error& e) {
     return QStringLiteral("error %1").arg(e.code);
 }
 
+std::optional<Cms_error> decode_cms(const QString& line) {
+    const auto rest = after_prefix(line, QLatin1String("+CMS ERROR:"));
+    if (!rest || rest->isEmpty()) return std::nullopt;
+    if (const auto code = number(*rest)) return Cms_error{*code, {}};
+    if (rest->front().isLetter()) return Cms_error{-1, *rest};
+    return std::nullopt;
+}
+
+QString cms_text(const Cms_error& e) {
+    if (!e.text.isEmpty()) return e.text;
+    switch (e.code) {
+        case 310:
+            return QStringLiteral("SIM not inserted");
+        case 311:
+            return QStringLiteral("SIM PIN required");
+        case 312:
+            return QStringLiteral("PH-SIM PIN required");
+        case 313:
+            return QStringLiteral("SIM failure");
+        case 314:
+            return QStringLiteral("SIM busy");
+        case 315:
+            return QStringLiteral("SIM wrong");
+        case 316:
+            return QStringLiteral("SIM PUK required");
+        case 322:
+            return QStringLiteral("memory full");
+        case 330:
+            return QStringLiteral("SMS centre address unknown");
+        case 331:
+            return QStringLiteral("no network service");
+        case 332:
+            return QStringLiteral("network timeout");
+    }
+    return QStringLiteral("error %1").arg(e.code);
+}
+
 std::optional<Operator> decode_cops(const QString& line) {
     const auto rest = after_prefix(line, QLatin1String("+COPS:"));
     if (!rest) return std::nullopt;
-    const auto parts = fields(*rest);
+    const auto parts = fields::split(*rest);
     if (!parts) return std::nullopt;
     const auto mode = number(parts->at(0));
     if (!mode || *mode > 4) return std::nullopt;

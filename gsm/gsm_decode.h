@@ -28,18 +28,29 @@ std::optional<Signal> decode_csq(const QString& line);
 QString signal_text(const Signal& s);
 QString verdict_text(Signal::Verdict v);  // "too weak for reliable SMS", "marginal", "good"
 
-// "+CREG: n,stat" (also "+CREG: stat" and the longer forms with lac and ci)
+// The answer to AT+CREG?: "+CREG: n,stat[,lac,ci[,AcT]]". The state is the second field,
+// whatever follows it (quoted, bare, blank or empty location fields, stray quotes). The
+// engine's own report "+CREG: stat[,lac,ci[,AcT]]" is not the answer and gives nothing.
 struct Registration {
     int stat = 4;
-    bool registered() const { return stat == 1 || stat == 5; }
+    // Home or roaming, also for SMS only (6, 7) and with CSFB not preferred (9, 10).
+    bool registered() const {
+        return stat == 1 || stat == 5 || stat == 6 || stat == 7 || stat == 9 || stat == 10;
+    }
 };
 std::optional<Registration> decode_creg(const QString& line);
 // 0 not registered, 1 registered (home), 2 searching, 3 registration denied, 4 unknown,
-// 5 registered (roaming); any other number as "stat N".
+// 5 registered (roaming), 6-10 as named in 3GPP TS 27.007; any other number as "stat N".
 QString registration_text(const Registration& r);
 
+// A line the engine sends on its own, whenever it likes, also in the middle of a query's
+// answer: RING, +CLIP, Call Ready, SMS Ready, RDY, +CPIN: READY, +CMTI, +CUSD, ^SRVST,
+// +CGREG, +CEREG and the unasked "+CREG: stat[,lac,ci[,AcT]]".
+bool is_unsolicited(const QString& line);
+
 // "+CPIN: READY | SIM PIN | SIM PUK | PH-SIM PIN | PH-FSIM PIN | SIM PIN2 | SIM PUK2 | ..."
-// (the older "PH-NS PIN" spellings too)
+// (the older "PH-NS PIN" spellings too), with or without a blank after the colon, the state
+// quoted or not.
 struct Sim_state {
     QString code;  // as the engine wrote it, trimmed: "READY", "SIM PIN"
     bool ready() const { return code == QLatin1String("READY"); }
@@ -59,6 +70,20 @@ std::optional<Cme_error> decode_cme(const QString& line);
 // 15 SIM wrong, 30 no network service, 31 network timeout, 32 emergency calls only; any
 // other code as "error N"; a text form as its text.
 QString cme_text(const Cme_error& e);
+
+// "+CMS ERROR: n" (3GPP TS 27.005), the SMS commands' final result beside +CME ERROR; also
+// the text form.
+struct Cms_error {
+    int code = -1;
+    QString text;
+    // 310-316: the SIM is missing, locked, failing or busy.
+    bool sim_fault() const { return code >= 310 && code <= 316; }
+};
+std::optional<Cms_error> decode_cms(const QString& line);
+// 310 SIM not inserted, 311 SIM PIN required, 312 PH-SIM PIN required, 313 SIM failure,
+// 314 SIM busy, 315 SIM wrong, 316 SIM PUK required, 322 memory full, 330 SMS centre address
+// unknown, 331 no network service, 332 network timeout; any other code as "error N".
+QString cms_text(const Cms_error& e);
 
 // "+COPS: mode[,format,"operator"[,act]]" -> the operator's name; empty when none is given.
 struct Operator {

@@ -18,13 +18,15 @@ Gsm_queries::~Gsm_queries() = default;
 
 bool Gsm_queries::is_final_answer(const QString& line) {
     return line == QLatin1String("OK") || line == QLatin1String("ERROR") ||
-           line.startsWith(QLatin1String("+CME ERROR:"));
+           line.startsWith(QLatin1String("+CME ERROR:")) ||
+           line.startsWith(QLatin1String("+CMS ERROR:"));
 }
 
 void Gsm_queries::start(const QStringList& first, const QStringList& queries,
-                        std::function<void(const std::vector<Query_answer>&)> done) {
+                        std::function<void(const std::vector<Query_answer>&)> done, Skip skip) {
     cancel();
     queries_ = queries;
+    skip_ = std::move(skip);
     answers_.clear();
     done_ = std::move(done);
     running_ = true;
@@ -53,6 +55,9 @@ void Gsm_queries::cancel() {
 
 // The next query, or the end: then every query not sent counts as unanswered.
 void Gsm_queries::send_next() {
+    while (!queries_.isEmpty() && skip_ && skip_(queries_.front(), answers_)) {
+        queries_.removeFirst();
+    }
     if (queries_.isEmpty()) {
         running_ = false;
         timer_->set_enabled(false);

@@ -18,9 +18,9 @@ struct Query_answer {
 };
 
 // Sends queries to the GSM engine one at a time, each once the one before has its final
-// answer (OK, ERROR, +CME ERROR: n) or its time is up, and hands all the answers over at the
-// end. It never waits in a loop of its own: the lines come through take_line() and a timer
-// ends a silent query, so the window (or a command line's pump) goes on meanwhile.
+// answer (OK, ERROR, +CME ERROR: n, +CMS ERROR: n) or its time is up, and hands all the answers
+// over at the end. It never waits in a loop of its own: the lines come through take_line() and a
+// timer ends a silent query, so the window (or a command line's pump) goes on meanwhile.
 class Gsm_queries {
   public:
     Gsm_queries(Serial_control& port, Event_services& events);
@@ -28,10 +28,13 @@ class Gsm_queries {
     Gsm_queries(const Gsm_queries&) = delete;
     Gsm_queries& operator=(const Gsm_queries&) = delete;
 
+    // Given the answers so far, whether to leave out the next query (it then has no answer).
+    using Skip = std::function<bool(const QString& query, const std::vector<Query_answer>&)>;
+
     // Writes first (one output call each, e.g. the AT mode command), then the queries. A
     // failed write ends the run with the queries not yet sent unanswered.
     void start(const QStringList& first, const QStringList& queries,
-               std::function<void(const std::vector<Query_answer>&)> done);
+               std::function<void(const std::vector<Query_answer>&)> done, Skip skip = {});
     // Every console line the receive handler completes.
     void take_line(const QString& line);
     bool running() const { return running_; }
@@ -52,6 +55,7 @@ class Gsm_queries {
     Serial_control& port_;
     std::unique_ptr<Window_timer> timer_;
     QStringList queries_;
+    Skip skip_;
     std::vector<Query_answer> answers_;
     std::function<void(const std::vector<Query_answer>&)> done_;
     QString last_written_;

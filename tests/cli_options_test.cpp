@@ -22,6 +22,13 @@ TEST(Cli_options, RefusesWhatCannotRunAndNamesEachBoardsFiles) {
     EXPECT_EQ(error_of({"status", "--port", "1", "--follow", "11"}),
               "--follow takes 1 to 10 seconds");
     EXPECT_FALSE(error_of({"verify", "--port", "1", "--bogus", "x.eep"}).isEmpty());
+    EXPECT_EQ(error_of({"status", "--port", "1", "--ussd", "*100#\";AT+CMGD=1"}),
+              "--ussd takes a code of 0-9 * # + only: *100#\";AT+CMGD=1");
+    EXPECT_EQ(error_of({"status", "--port", "1", "--ussd", ""}),
+              "--ussd takes a code of 0-9 * # + only: ");
+    EXPECT_EQ(error_of({"send", "--port", "1", "--at", "AT", "--ussd", "*100#"}),
+              "--ussd is for status");
+    EXPECT_EQ(parse_options({"status", "--port", "1", "--ussd", "*100#"}).options.ussd, "*100#");
 
     const Parsed_options ok = parse_options(
         {"read", "--port", "/dev/ttyUSB0", "--port", "3", "--out", "2418-{port}.eep"});

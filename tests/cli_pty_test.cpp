@@ -202,8 +202,32 @@ TEST_F(Cli_pty_test, StatusTellsASimOrNetworkThatIsNotReady) {
     EXPECT_EQ(s["gsm"].toObject()["dbm"].toInt(), -99);
     EXPECT_EQ(s["message"].toString(),
               "SIM not inserted, registration denied, signal -99 dBm, 2 of 5 bars, "
-              "too weak for reliable SMS");
+              "too weak for reliable SMS, problems: sim registration signal");
+    EXPECT_EQ(s["gsm"].toObject()["problems"].toArray(),
+              (QJsonArray{"sim", "registration", "signal"}));
     // Queries only: nothing that changes the engine's settings went out.
     EXPECT_FALSE(sim_.saw("event console ATE"));
     EXPECT_FALSE(sim_.saw("event console AT+CMEE"));
+    EXPECT_FALSE(sim_.saw("event console AT+CUSD"));
+
+    // A registered board that still cannot do its job: a full SMS memory, no SMS centre, a
+    // low supply, answered as real engines write; the credit only because it was asked for.
+    ASSERT_TRUE(sim2_.start(
+        dir_.path(), 2,
+        {"--sms-memory", "30/30", "--sms-centre", "none", "--supply", "3400", "--real-forms",
+         "--iccid", "89860012345678901234@qccid", "--ussd-reply", "ucs2:Balance 5.00"}));
+    const Run full = cli({"status", "--port", "com2", "--json", "--ussd", "*100#"});
+    EXPECT_EQ(full.code, 9);
+    const QJsonObject g = json_of(full).at(0).toObject()["gsm"].toObject();
+    EXPECT_TRUE(g["registered"].toBool());
+    EXPECT_EQ(g["verdict"].toString(), "good");
+    EXPECT_EQ(g["problems"].toArray(),
+              (QJsonArray{"sms-memory-full", "no-sms-centre", "supply-low"}));
+    EXPECT_EQ(g["sms_memory"].toObject(), (QJsonObject{{"used", 30}, {"total", 30}}));
+    EXPECT_EQ(g["sms_centre"].toString(), "");
+    EXPECT_EQ(g["supply_mv"].toInt(), 3400);
+    EXPECT_EQ(g["iccid"].toString(), "89860012345678901234");
+    EXPECT_EQ(g["ussd"].toObject(),
+              (QJsonObject{{"code", "*100#"}, {"m", 0}, {"text", "Balance 5.00"}, {"dcs", 72}}));
+    EXPECT_TRUE(sim2_.saw("event console AT+CUSD=1,\"*100#\",15"));
 }

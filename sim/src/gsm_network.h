@@ -47,11 +47,32 @@ struct Registration_script {
     bool operator==(const Registration_script&) const = default;
 };
 
+// Which of the three SIM identity commands the engine knows; the other two answer ERROR.
+enum class Iccid_command { ccid, qccid, scid };
+
+// What the network answers a USSD request.
+struct Ussd_reply {
+    std::string text = "Your balance is 5.00 DEMO";
+    bool ucs2 = false;  // the text as hexadecimal UCS2, data coding scheme 72
+    bool asks = false;  // m=1: the network waits for an answer (a menu)
+};
+
 struct Gsm_network {
     Signal_script signal = Fixed_signal{};
     Sim_card sim = Sim_card::ready;
     Registration_script registration{};
     std::string operator_name = "DEMO NET";
+    int sms_used = 3;  // the SIM's SMS memory, the same for all three storages
+    int sms_total = 30;
+    std::string sms_centre = "+15550100000";  // empty: none stored on the SIM
+    int supply_mv = 4100;
+    std::string iccid = "8944500102198304826";
+    Iccid_command iccid_command = Iccid_command::ccid;
+    Ussd_reply ussd;
+    // Answers as real engines write them: bare location fields with the engine's own
+    // +CREG report inside the answer, start-up reports inside ATI's answer, no blank after
+    // the colons.
+    bool real_forms = false;
 };
 
 // The rssi the query-th AT+CSQ (counting from 1) answers at this uptime.

@@ -16,7 +16,10 @@ const char* const kUsage =
     "                 [--delay-ms T] [--stay] [--quiet-lines] [--fault NAME[=ARGS]]...\n"
     "                 [--signal N|ramp:A-B/S|noise:C,W|drops:C/N] [--sim ready|pin|puk|absent]\n"
     "                 [--reg home|roaming|denied|searching|search-then-home:S]\n"
-    "                 [--operator NAME] [--slow-engine MS]\n";
+    "                 [--operator NAME] [--slow-engine MS] [--sms-memory USED/TOTAL]\n"
+    "                 [--sms-centre NUMBER|none] [--supply MV] [--iccid "
+    "DIGITS[@ccid|@qccid|@scid]]\n"
+    "                 [--ussd-reply [ucs2:][menu:]TEXT] [--real-forms]\n";
 
 namespace {
 
@@ -107,6 +110,53 @@ bool operator_name(std::string_view text) {
            std::ranges::all_of(text, [](char c) { return c >= ' ' && c < 0x7F && c != '"'; });
 }
 
+bool digits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// 18 to 22 digits, then where the engine answers it: AT+CCID (default), AT+QCCID or AT^SCID.
+bool parse_iccid(std::string_view text, Gsm_network& n) {
+    Iccid_command command = Iccid_command::ccid;
+    if (const auto at = text.find('@'); at != std::string_view::npos) {
+        const std::string_view via = text.substr(at + 1);
+        if (via == "qccid") {
+            command = Iccid_command::qccid;
+        } else if (via == "scid") {
+            command = Iccid_command::scid;
+        } else if (via != "ccid") {
+            return false;
+        }
+        text = text.substr(0, at);
+    }
+    if (!digits(text) || text.size() < 18 || text.size() > 22) return false;
+    n.iccid = text;
+    n.iccid_command = command;
+    return true;
+}
+
+// [ucs2:][menu:]TEXT; the text goes between quotes on the wire.
+bool parse_ussd_reply(std::string_view text, Ussd_reply& reply) {
+    reply = Ussd_reply{};
+    for (bool more = true; more;) {
+        more = false;
+        if (text.starts_with("ucs2:")) {
+            reply.ucs2 = more = true;
+            text.remove_prefix(5);
+        }
+        if (text.starts_with("menu:")) {
+            reply.asks = more = true;
+            text.remove_prefix(5);
+        }
+    }
+    if (std::ranges::any_of(text, [](char c) {
+            return c == '"' || c == '\r' || c == '\n' || (c >= 0 && c < ' ');
+        })) {
+        return false;
+    }
+    reply.text = text;
+    return true;
+}
+
 // Applies one option that takes a value; returns an error text, empty on success.
 std::string apply(Options& o, std::string_view name, const std::string& value) {
     if (name == "--dir") {
@@ -167,6 +217,34 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
     } else if (name == "--operator") {
         if (!operator_name(value)) return "--operator needs a name without quotes";
         o.network.operator_name = value;
+    } else if (name == "--sms-memory") {
+        const auto parts = split(value, '/');
+        const auto used = parts ? to_int(parts->first, 0, 255) : std::nullopt;
+        const auto total = parts ? to_int(parts->second, 1, 255) : std::nullopt;
+        if (!used || !total || *used > *total) {
+            return "--sms-memory needs USED/TOTAL (TOTAL 1-255, USED 0 to TOTAL)";
+        }
+        o.network.sms_used = *used;
+        o.network.sms_total = *total;
+    } else if (name == "--sms-centre") {
+        const bool number = value.size() >= 2 && value.size() <= 21 && value[0] == '+' &&
+                            digits(std::string_view(value).substr(1));
+        if (value != "none" && !number && !digits(value)) {
+            return "--sms-centre needs a number (+ and up to 20 digits) or none";
+        }
+        o.network.sms_centre = value == "none" ? std::string() : value;
+    } else if (name == "--supply") {
+        const auto mv = to_int(value, 2000, 5000);
+        if (!mv) return "--supply needs millivolts from 2000 to 5000";
+        o.network.supply_mv = *mv;
+    } else if (name == "--iccid") {
+        if (!parse_iccid(value, o.network)) {
+            return "--iccid needs 18 to 22 digits, then @ccid, @qccid or @scid if wished";
+        }
+    } else if (name == "--ussd-reply") {
+        if (!parse_ussd_reply(value, o.network.ussd)) {
+            return "--ussd-reply needs [ucs2:][menu:]TEXT without quotes or control characters";
+        }
     } else if (name == "--fault") {
         o.faults.push_back(value);
     } else {
@@ -188,8 +266,10 @@ Parsed_options parse_options(const std::vector<std::string>& args) {
             value = std::string(name.substr(equals + 1));
             name = name.substr(0, equals);
         }
-        if (name == "--stay" || name == "--quiet-lines" || name == "--help" || name == "-h") {
+        if (name == "--stay" || name == "--quiet-lines" || name == "--help" || name == "-h" ||
+            name == "--real-forms") {
             if (value) return {o, std::string(name) + " takes no value"};
+            if (name == "--real-forms") o.network.real_forms = true;
             // --stay is what the simulator always does now; older command lines still work.
             if (name == "--quiet-lines") o.quiet_lines = true;
             if (name == "--help" || name == "-h") o.help = true;

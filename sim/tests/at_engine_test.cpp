@@ -118,6 +118,52 @@ TEST(AtEngine, StoredMessagesAndServiceCentre) {
     EXPECT_TRUE(answer("AT+CSCA?", s).starts_with("+CSCA: \""));
 }
 
+// The field check's queries: SIM identity through the one command the engine knows, SMS
+// memory and centre (+CMS ERROR without a SIM), supply, and the credit in both forms.
+TEST(AtEngine, FieldQueriesAndTheCredit) {
+    At_session s;
+    Gsm_network n;
+    EXPECT_EQ(answer("AT+CCID", s, n), "8944500102198304826F\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+QCCID", s, n), "ERROR\r\n");
+    n.iccid = "89860012345678901234";
+    n.iccid_command = Iccid_command::scid;
+    EXPECT_EQ(answer("AT+CCID", s, n), "ERROR\r\n");
+    EXPECT_EQ(answer("AT^SCID", s, n), "^SCID: 89860012345678901234\r\nOK\r\n");
+    n.iccid_command = Iccid_command::qccid;
+    EXPECT_EQ(answer("AT+QCCID", s, n), "+QCCID: 89860012345678901234\r\nOK\r\n");
+
+    n.sms_used = 30;
+    n.sms_centre.clear();
+    n.supply_mv = 3400;
+    EXPECT_EQ(answer("AT+CPMS?", s, n), "+CPMS: \"SM\",30,30,\"SM\",30,30,\"SM\",30,30\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CSCA?", s, n), "+CSCA: \"\",129\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CBC", s, n), "+CBC: 0,0,3400\r\nOK\r\n");
+    n.sim = Sim_card::absent;
+    EXPECT_EQ(answer("AT+CPMS?", s, n), "+CMS ERROR: 310\r\n");
+    EXPECT_EQ(answer("AT+CSCA?", s, n), "+CMS ERROR: 310\r\n");
+    EXPECT_EQ(answer("AT+QCCID", s, n), "ERROR\r\n");
+    n.sim = Sim_card::pin;
+    EXPECT_EQ(answer("AT+CPMS?", s, n), "+CMS ERROR: 311\r\n");
+
+    Gsm_network credit;
+    EXPECT_EQ(answer("AT+CSCS?", s, credit), "+CSCS: \"IRA\"\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CUSD=1,\"*100#\",15", s, credit),
+              "OK\r\n\r\n+CUSD: 0,\"Your balance is 5.00 DEMO\",15\r\n");
+    credit.ussd = {"Б 5", true, true};
+    EXPECT_EQ(answer("AT+CUSD=1,\"*100#\",15", s, credit),
+              "OK\r\n\r\n+CUSD: 1,\"041100200035\",72\r\n");
+    EXPECT_EQ(answer("AT+CUSD=2", s, credit), "OK\r\n");
+
+    // As real engines write: no blank after the colon, the engine's own reports inside.
+    Gsm_network real;
+    real.real_forms = true;
+    EXPECT_EQ(answer("AT+CSQ", s, real), "+CSQ:21,0\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CPIN?", s, real), "+CPIN:READY\r\nOK\r\n");
+    EXPECT_EQ(answer("AT+CREG?", s, real), "+CREG: 1,8BE3,2BAF\r\n+CREG: 2,1,8BE3,2BAF\r\nOK\r\n");
+    EXPECT_EQ(answer("ATI", s, real),
+              "DEMO GSM ENGINE\r\nCall Ready\r\nRevision: SIM01\r\nSMS Ready\r\nOK\r\n");
+}
+
 TEST(AtEngine, UnknownAtIsErrorAndOtherLinesGetNothing) {
     At_session s;
     EXPECT_EQ(answer("AT+FROB", s), "ERROR\r\n");

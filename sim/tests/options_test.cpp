@@ -72,6 +72,32 @@ TEST(Options, GsmNetwork) {
     EXPECT_NE(with("--reg", "search-then-home:0").error.find("search-then-home:S"),
               std::string::npos);
     EXPECT_NE(with("--operator", "A\"B").error, "");
+
+    const Gsm_network full = with("--sms-memory", "30/30").options.network;
+    EXPECT_EQ(full.sms_used, 30);
+    EXPECT_EQ(full.sms_total, 30);
+    EXPECT_EQ(with("--sms-centre", "none").options.network.sms_centre, "");
+    EXPECT_EQ(with("--sms-centre", "+4917012345").options.network.sms_centre, "+4917012345");
+    EXPECT_EQ(with("--supply", "3400").options.network.supply_mv, 3400);
+    const Gsm_network scid = with("--iccid", "89860012345678901234@scid").options.network;
+    EXPECT_EQ(scid.iccid, "89860012345678901234");
+    EXPECT_EQ(scid.iccid_command, Iccid_command::scid);
+    const Ussd_reply menu = with("--ussd-reply", "ucs2:menu:1 Balance").options.network.ussd;
+    EXPECT_TRUE(menu.ucs2);
+    EXPECT_TRUE(menu.asks);
+    EXPECT_EQ(menu.text, "1 Balance");
+    EXPECT_TRUE(parse({"--dir", "/d", "--port", "3", "--real-forms"}).options.network.real_forms);
+    for (const auto& [name, bad] :
+         std::vector<std::pair<std::string, std::string>>{{"--sms-memory", "31/30"},
+                                                          {"--sms-memory", "5"},
+                                                          {"--sms-centre", "+"},
+                                                          {"--sms-centre", "12a"},
+                                                          {"--supply", "900"},
+                                                          {"--iccid", "1234"},
+                                                          {"--iccid", "8944500102198304826@x"},
+                                                          {"--ussd-reply", "a\"b"}}) {
+        EXPECT_NE(with(name, bad).error.find(name), std::string::npos) << name << " " << bad;
+    }
 }
 
 }  // namespace
