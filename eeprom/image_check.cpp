@@ -1,100 +1,19 @@
 #include "eeprom/image_check.h"
 
 #include <QFileInfo>
-#include <array>
 
 #include "eeprom/hex_digits.h"
+#include "eeprom/hex_record.h"
 
 namespace eep {
 
 namespace {
 
-constexpr qsizetype kRecordLength = 43;  // "#" + 21 bytes in hexadecimal
 constexpr int kTrailerLinesLooked = 10;
 const QByteArrayView kEndRecordBytes = "#00000001FF";
 
-int digit(char c) {
-    return hex_digit_value(QLatin1Char(c));
-}
-int pair_at(QByteArrayView line, qsizetype i) {
-    return digit(line[i]) * 16 + digit(line[i + 1]);
-}
-
 QString records_text(int n) {
     return QString::number(n) + (n == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
-}
-
-// Why a character has no place in a data record.
-QString character_problem(char c, qsizetype column) {
-    const auto u = uchar(c);
-    const QString at = QStringLiteral(" at column ") + QString::number(column);
-    if (u == 0) return QStringLiteral("NUL byte") + at;
-    if (u >= 'a' && u <= 'f') {
-        return QStringLiteral("lower-case digit \"") + QLatin1Char(c) + QLatin1Char('"') + at +
-               QStringLiteral(" (the read writes upper case)");
-    }
-    if (u < 0x20 || u >= 0x7F) return QStringLiteral("byte ") + hex_text(u, 2) + at;
-    return QStringLiteral("character \"") + QLatin1Char(c) + QLatin1Char('"') + at +
-           QStringLiteral(" is not a hexadecimal digit");
-}
-
-// One data record, decoded as far as its text allows.
-struct Record {
-    QString problem;   // empty: a sound record
-    int address = -1;  // known once count and type are right
-    std::array<char, kRecordBytes> data{};
-};
-
-Record decode_record(QByteArrayView line) {
-    Record r;
-    if (line.isEmpty()) {
-        r.problem = QStringLiteral("empty line, a data record expected");
-        return r;
-    }
-    if (line[0] != '#') {
-        r.problem = QStringLiteral("no \"#\" at the start: not a data record");
-        return r;
-    }
-    for (qsizetype i = 1; i < line.size(); ++i) {
-        if (digit(line[i]) < 0) {
-            r.problem = character_problem(line[i], i + 1);
-            return r;
-        }
-    }
-    if (line.size() != kRecordLength) {
-        r.problem = QString::number(line.size()) +
-                    QStringLiteral(" characters, a data record has ") +
-                    QString::number(kRecordLength);
-        return r;
-    }
-    const int address = pair_at(line, 3) * 256 + pair_at(line, 5);
-    const int count = pair_at(line, 1);
-    const int type = pair_at(line, 7);
-    if (count != kRecordBytes) {
-        r.problem = QStringLiteral("byte count ") + hex_text(count, 2) +
-                    QStringLiteral(", should be ") + hex_text(kRecordBytes, 2);
-        return r;
-    }
-    if (type != 0) {
-        r.problem =
-            QStringLiteral("record type ") + hex_text(type, 2) + QStringLiteral(", should be 00");
-        return r;
-    }
-    // The address is known from here on: a record with a wrong sum still has its place.
-    r.address = address;
-    int sum = count + (address >> 8) + (address & 0xFF) + type;
-    for (int i = 0; i < kRecordBytes; ++i) {
-        const int value = pair_at(line, 9 + 2 * i);
-        r.data[std::size_t(i)] = char(value);
-        sum += value;
-    }
-    const int should_be = (256 - (sum & 0xFF)) & 0xFF;
-    const int checksum = pair_at(line, kRecordLength - 2);
-    if (checksum != should_be) {
-        r.problem = QStringLiteral("checksum ") + hex_text(checksum, 2) +
-                    QStringLiteral(", should be ") + hex_text(should_be, 2);
-    }
-    return r;
 }
 
 // The next line of the content from pos on, without its LF or CR LF; pos moves past it.
@@ -160,8 +79,8 @@ class Image_reader {
                 }
                 return;
             }
-            const Record r = decode_record(line);
-            if (!r.problem.isEmpty()) {
+            const Hex_record r = read_record(line, kBackupRecords);
+            if (!r.sound()) {
                 problem(line_, r.problem);
             } else if (model_ && read_.records >= needed()) {
                 if (!too_many) {
@@ -184,11 +103,11 @@ class Image_reader {
     }
 
     // A record's bytes at its own address, within the model's size; a gap reads as erased.
-    void place(const Record& r) {
+    void place(const Hex_record& r) {
         const int end = r.address + kRecordBytes;
         if (model_ && end > model_->bytes) return;
         if (read_.bytes.size() < end) read_.bytes.resize(end, char(0xFF));
-        std::copy(r.data.begin(), r.data.end(), read_.bytes.begin() + r.address);
+        for (int i = 0; i < kRecordBytes; ++i) read_.bytes[r.address + i] = char(r.data_byte(i));
     }
 
     void trailer() {

@@ -5,6 +5,7 @@
 #include "tests/support/hint_picture.h"
 #include "tests/support/upload_texts.h"
 #include "tests/upload_fixture.h"
+#include "upload/update_check.h"
 #include "upload/write_check.h"
 
 namespace {
@@ -47,10 +48,10 @@ TEST_F(Update_vimbo_test, UpdateSendsEachLineWithCrAtItsTimeAndEndsOnDone) {
 
     EXPECT_EQ(sent(),
               (std::vector<Sent>{{100, kStartByte}, {191, "L1\r"}, {232, "L2\r"}, {273, "L3\r"}}));
-    EXPECT_EQ(log_lines(),
-              (QStringList{kDontClick, "Hardware responding...", "8800.upd", "Hardware Id = #2418",
-                           "WRITING; 8800.upd", kUpdateSuccess}));
-    EXPECT_EQ(f.List_1->selected_index(), 5);
+    EXPECT_EQ(log_lines(), (QStringList{kDontClick, "Hardware responding...", "8800.upd",
+                                        unchecked_update_note("8800.upd"), "Hardware Id = #2418",
+                                        "WRITING; 8800.upd", kUpdateSuccess}));
+    EXPECT_EQ(f.List_1->selected_index(), 6);
     EXPECT_TRUE(dialogs_.boxes.empty());
     EXPECT_EQ(clock_.now_ms(), 278);
     expect_ended(f);
@@ -210,7 +211,7 @@ TEST_F(Update_vimbo_test, OtherRepliesAreLoggedOnceAndTheWaitTimesOutFromItsStar
     clock_.at(3000, [&] { board().deliver("#%\r#$x\r"); });
     click(f.Cmd_update_vimbo);
     EXPECT_EQ(sent(), (std::vector<Sent>{{100, kStartByte}, {191, "L1\r"}}));
-    EXPECT_EQ(log_lines().mid(5),
+    EXPECT_EQ(log_lines().mid(6),
               (QStringList{"#$ ", "#%", "#$x",
                            "Upload stopped after line 1 of 2: no reply from the board."}));
     EXPECT_EQ(box_at, 191 + 4500);
@@ -329,6 +330,7 @@ TEST_F(Update_vimbo_test, NoHardwareIdIn8SecondsIsLoggedWithoutABox) {
     EXPECT_EQ(sent(), (std::vector<Sent>{{100, kStartByte}}));
     EXPECT_EQ(clock_.now_ms(), 8100);
     EXPECT_EQ(log_lines(), (QStringList{kDontClick, "Hardware responding...", "8800.upd",
+                                        unchecked_update_note("8800.upd"),
                                         "RQMxx take to long to respond! Check the serial link."}));
     EXPECT_TRUE(dialogs_.boxes.empty());
     EXPECT_EQ(f.hint(), kPressInitialize);
@@ -543,8 +545,8 @@ TEST_F(Update_vimbo_test, HardwareIdIsCheckedAgainstTheFileBeingSent) {
         id_ = id;
         f.state.Chosen_file.clear();
         run(f.Cmd_update_vimbo);
-        EXPECT_EQ(log_lines(),
-                  (QStringList{kDontClick, "Hardware responding...", "8800.upd", mismatch}));
+        EXPECT_EQ(log_lines(), (QStringList{kDontClick, "Hardware responding...", "8800.upd",
+                                            unchecked_update_note("8800.upd"), mismatch}));
         EXPECT_EQ(sent().size(), 1u);  // the start byte only
         EXPECT_EQ(f.hint(), kPressInitialize);
     }
@@ -559,7 +561,7 @@ TEST_F(Update_vimbo_test, HardwareIdIsCheckedAgainstTheFileBeingSent) {
     f.state.Chosen_file = path("2400 main.upd");
     run(f.Cmd_update_vimbo);
     EXPECT_EQ(
-        log_lines().mid(3),
+        log_lines().mid(4),
         (QStringList{"Hardware Id = #2400", "WRITING; " + path("2400 main.upd"), kUpdateSuccess}));
     EXPECT_EQ(f.hint(), "M1");
     EXPECT_EQ(sent().back().bytes, "M1\r");
@@ -762,5 +764,78 @@ TEST_F(Update_vimbo_test, ProgressFillsTheHintLineInStepsOfOnePercent) {
     EXPECT_EQ(steps.size(), 99u);
     EXPECT_DOUBLE_EQ(seen.back(), 248.0 / 250);
     EXPECT_EQ(log_lines().last(), kUpdateSuccess);
+    expect_ended(f);
+}
+
+// The update file is checked when the transfer opens it, after the sign-on and before the
+// start byte: a damaged one sends nothing and ends as a file that cannot be opened does; a
+// sound one is sent from the lines checked, up to its end record and never beyond.
+TEST_F(Update_vimbo_test, AnUpdateFileInRecordsIsCheckedBeforeTheStartByteAndSentAsChecked) {
+    const QByteArray data = "#10246200464C5549442050524F46494C4500464C33";
+    const QByteArray linear = "#020000040800F2";
+    const QByteArray end = "#00000001FF";
+    Vimbo_form& f = ready();
+    f.state.Chosen_file = "2418.upd";
+
+    struct Case {
+        QByteArray content;
+        QString refusal;
+    };
+    QByteArray bad_sum = data;
+    bad_sum.replace(41, 2, "5A");
+    const Case refused[] = {
+        {linear + "\r\n" + data + "\r\n" + bad_sum + "\r\n" + end + "\r\n",
+         "Update refused: 2418.upd line 3: checksum 5A, should be 33"},
+        {linear + "\r\n" + data + "\r\n" + data.left(30),
+         "Update refused: 2418.upd ends at line 3 without its end record: the file is cut off"},
+        {linear + "\r\n" + data + "\r\n",
+         "Update refused: 2418.upd ends at line 2 without its end record: the file is cut off"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        write_file("2418.upd", c.content);
+        f.List_1->clear_items();
+        dialogs_.boxes.clear();
+        sign_on_at(clock_.now_ms() + 100);
+        click(f.Cmd_update_vimbo);
+        clock_.advance(5000);
+        EXPECT_TRUE(sent().empty());
+        EXPECT_EQ(log_lines(), (QStringList{kDontClick, c.refusal}));
+        EXPECT_EQ(dialogs_.boxes, std::vector<QString>{Upload_procedure::update_failed_text()});
+        expect_ended(f);
+    }
+
+    // Sound, with a type 04 record; the board keeps asking after the end record, but what
+    // follows it is never sent, and the file changed on disk while the lines go is not read.
+    write_file("2418.upd", linear + "\r\n" + data + "\r\n" + end + "\r\nMcu type; junk\r\n");
+    f.List_1->clear_items();
+    dialogs_.boxes.clear();
+    on_each_write = [&](const QByteArray& bytes) {
+        if (bytes == linear + "\r") write_file("2418.upd", data + "\r\n" + data + "\r\n");
+    };
+    sign_on_at(clock_.now_ms() + 100);
+    click(f.Cmd_update_vimbo);
+    QList<QByteArray> lines;
+    for (const Sent& s : sent()) lines << s.bytes;
+    EXPECT_EQ(lines, (QList<QByteArray>{kStartByte, linear + "\r", data + "\r", end + "\r"}));
+    EXPECT_EQ(log_lines().first(5), (QStringList{kDontClick, "Hardware responding...", "2418.upd",
+                                                 "Hardware Id = #2418", "WRITING; 2418.upd"}));
+    EXPECT_EQ(dialogs_.boxes, std::vector<QString>{Upload_procedure::update_failed_text()});
+    EXPECT_EQ(f.hint(), kNoResponseHint);
+    on_each_write = nullptr;
+
+    // Another syntax: sent as it is, with one line in the log saying it was not checked.
+    write_file("2418.upd", "L1\r\n#10ZZ\r\n");
+    f.List_1->clear_items();
+    dialogs_.boxes.clear();
+    replies_[2] = "#@";
+    sign_on_at(clock_.now_ms() + 100);
+    click(f.Cmd_update_vimbo);
+    lines.clear();
+    for (const Sent& s : sent()) lines << s.bytes;
+    EXPECT_EQ(lines, (QList<QByteArray>{kStartByte, "L1\r", "#10ZZ\r"}));
+    EXPECT_EQ(log_lines(), (QStringList{kDontClick, "Hardware responding...", "2418.upd",
+                                        unchecked_update_note("2418.upd"), "Hardware Id = #2418",
+                                        "WRITING; 2418.upd", kUpdateSuccess}));
     expect_ended(f);
 }

@@ -2,6 +2,7 @@
 
 #include "tests/backup_images.h"
 #include "tests/upload_fixture.h"
+#include "upload/update_check.h"
 
 class Upload_commands_test : public Upload_test {
   protected:
@@ -91,8 +92,8 @@ TEST_F(Upload_commands_test, APickDuringTheSignOnWaitIsTheFileSent) {
     EXPECT_EQ(sent(), (std::vector<Sent>{{100, kStartByte}, {191, "N1\r"}}));
     EXPECT_EQ(log_lines(),
               (QStringList{"Don't click on BUSY to escape but wait!", "Hardware responding...",
-                           chosen, "Hardware Id = #2418", "WRITING; " + chosen,
-                           "#@ Software Update to RQMxx succesfull!"}));
+                           chosen, unchecked_update_note(chosen), "Hardware Id = #2418",
+                           "WRITING; " + chosen, "#@ Software Update to RQMxx succesfull!"}));
     EXPECT_EQ(f.state.Chosen_file, chosen);
     EXPECT_EQ(f.Cmd_show_upd_file->caption(), "2418 new.upd");
     expect_ended(f);

@@ -109,16 +109,17 @@ void Upload_procedure::open_and_start() {
     link_.reply.clear();
     if (update_busy()) {
         if (names_.Chosen_file.isEmpty()) names_.Chosen_file = kDefaultUpdateFile;
-        open_file(names_.Chosen_file);
+        open_file(names_.Chosen_file, true);
         view_.log(QStringLiteral("Hardware responding..."));
         view_.log(names_.Chosen_file);
+        if (!unchecked_note_.isEmpty()) view_.log(std::exchange(unchecked_note_, QString()));
         send_start_byte();
         make_idle(view_, Transfer_button::read_eeprom);
         make_idle(view_, Transfer_button::write_eeprom);
     }
     if (eeprom_busy()) {
         if (names_.Eeprom_file.isEmpty()) names_.Eeprom_file = names_.Chosen_file;
-        open_file(names_.Eeprom_file);
+        open_file(names_.Eeprom_file, false);
         send_start_byte();
         make_idle(view_, Transfer_button::read_eeprom);
         make_idle(view_, Transfer_button::update);
@@ -202,6 +203,7 @@ bool Upload_procedure::next_line_asked() {
             stop_with_box(QStringLiteral("the board refused the line (#?)."), header_error_text());
         }
         if (reply == QLatin1String(board::kReplyChecksumError)) {
+            end_ = Upload_end::line_damaged;
             stop_with_box(QStringLiteral("the board found a checksum error (#!)."),
                           checksum_error_text());
         }
@@ -302,24 +304,64 @@ void Upload_procedure::clean_up() {
     lines_.reset();
     file_.reset();
     checked_.clear();
+    update_lines_.close();
+    preset_update_.reset();
     view_.set_progress(-1);
     view_.set_title(kEndedTitle);
     view_.transfer_ended();
     if (!verify_hint_.isEmpty()) view_.log(std::exchange(verify_hint_, QString()));
 }
 
-void Upload_procedure::open_file(const QString& name) {
+void Upload_procedure::open_file(const QString& name, bool update) {
     lines_.reset();
+    update_lines_.close();
     file_ = std::make_unique<Tracked_file>(link_.files, name);
     file_name_ = name;
     view_.transfer_started(
         eeprom_busy() ? QStringLiteral("EEPROM write") : QStringLiteral("Update"), name);
     if (!file_->open(QIODevice::ReadOnly)) throw Runtime_failure("cannot open the file to send");
-    QIODevice& source = checked_.armed() ? checked_.source(*file_, name) : *file_;
+    QIODevice& source = update             ? update_source(name)
+                        : checked_.armed() ? checked_.source(*file_, name)
+                                           : *file_;
     lines_in_file_ = count_lines(source);
     lines_sent_ = 0;
     progress_fill_ = 0;
     lines_ = std::make_unique<Line_reader>(source);
+}
+
+void Upload_procedure::preset_update(const QString& name, const Update_check& check) {
+    preset_update_.emplace(name, check);
+}
+
+// An update file in the record syntax is read whole and checked before the start byte: a
+// faulty one ends the transfer as a file that cannot be opened does, with the reason in the
+// log and nothing sent; a sound one is sent from the lines checked, up to its end record. A
+// file in another syntax is sent from the file, as it is.
+QIODevice& Upload_procedure::update_source(const QString& name) {
+    Update_check check;
+    if (preset_update_ && preset_update_->first == name) {
+        check = preset_update_->second;
+    } else {
+        const QByteArray content = file_->read(kMaxUpdateFileBytes + 1);
+        if (file_->error() != QFileDevice::NoError) {
+            throw Runtime_failure("cannot read the file to send");
+        }
+        check = check_update(content);
+    }
+    if (!check.records) {
+        unchecked_note_ = unchecked_update_note(name);
+        if (!file_->seek(0)) throw Runtime_failure("cannot read the file to send");
+        return *file_;
+    }
+    if (!check.sound()) {
+        end_ = Upload_end::file_failed;
+        view_.log(update_refusal(name, check));
+        failure_message();
+        stop_transfer();
+    }
+    update_lines_.setData(check.to_send);
+    update_lines_.open(QIODevice::ReadOnly);
+    return update_lines_;
 }
 
 void Upload_procedure::send_start_byte() {

@@ -1,10 +1,13 @@
 #pragma once
+#include <QBuffer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "transfer/transfer_steps.h"
 #include "transfer/transfer_view.h"
 #include "upload/checked_image.h"
+#include "upload/update_check.h"
 
 class Tracked_file;
 class Line_reader;
@@ -22,7 +25,8 @@ enum class Upload_end {
     none,               // no transfer has run
     done,               // the board reported the transfer complete ("#@")
     stopped,            // the busy button (or the caller) asked for a stop
-    board_refused,      // the loader refused a line ("#?", "#!", "#*")
+    board_refused,      // the loader refused a line ("#?", "#*")
+    line_damaged,       // the loader found a line's checksum wrong ("#!"): damaged on the way
     hardware_mismatch,  // the board's hardware id is not the file's
     no_reply,           // no hardware id, no answer to a line, or the port was lost
     file_failed,        // the file could not be opened or read, or changed since its check
@@ -53,6 +57,11 @@ class Upload_procedure {
     // The backup Write EEP checked; the EEPROM use sends exactly its bytes.
     Checked_image& checked() { return checked_; }
 
+    // An update file checked before the transfer started (the command line checks it before
+    // it opens the port): the transfer then sends exactly the lines checked, whatever the
+    // file holds by then. Without one, the transfer checks the file when it opens it.
+    void preset_update(const QString& name, const Update_check& check);
+
     Upload_end last_end() const { return end_; }
     // The hardware id the board gave in the last transfer ("#2418"); empty before it.
     const QString& hardware_id() const { return hardware_id_; }
@@ -76,7 +85,8 @@ class Upload_procedure {
     QString run_time_failure_reason() const;
     void clean_up();
 
-    void open_file(const QString& name);
+    void open_file(const QString& name, bool update);
+    QIODevice& update_source(const QString& name);
     void send_start_byte();
     void pause(int ms);
     void box(const QString& text);
@@ -94,6 +104,9 @@ class Upload_procedure {
     int lines_sent_ = 0;
     int progress_fill_ = 0;  // steps of the progress fill shown so far
     Checked_image checked_;
+    std::optional<std::pair<QString, Update_check>> preset_update_;
+    QBuffer update_lines_;    // the lines of a checked update file
+    QString unchecked_note_;  // logged after the file's name: the file could not be checked
     QString verify_hint_;
     Upload_end end_ = Upload_end::none;
     QString hardware_id_;  // logged once the transfer has ended, so the end names the "#@"
