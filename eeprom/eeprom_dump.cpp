@@ -4,6 +4,7 @@
 #include "eeprom/dump_sink.h"
 #include "serial/board_dialogue.h"
 #include "serial/failures.h"
+#include "serial/pump.h"
 #include "serial/serial_control.h"
 #include "transfer/transfer_buttons.h"
 
@@ -23,6 +24,10 @@ const QString kSilent =
 
 // The read takes the board's own sign-on only; the loader's is for the upload.
 const Sign_on_bytes kSignOn{board::kSignOnEeprom};
+const Sign_on_bytes kLoaderSignOn{board::kSignOnLoader};
+const QString kInLoader = QStringLiteral(
+    "The board signed on from its loader (0xD0), not its firmware: was an update cut off? "
+    "Press UPDATE with the board's update file.");
 
 bool is_dump_reply(const QString& reply) {
     return reply.startsWith(QLatin1Char(board::kReplyMark));
@@ -43,6 +48,10 @@ QString Eeprom_dump::no_reply_text() {
     return kNoReply;
 }
 
+QString Eeprom_dump::in_loader_text() {
+    return kInLoader;
+}
+
 Eeprom_dump::Eeprom_dump(const Transfer_link& link, Transfer_view& view, Transfer_button own)
     : steps_(link), link_(steps_.link()), view_(view), own_(own) {}
 
@@ -59,8 +68,7 @@ bool Eeprom_dump::interrupted() const {
 }
 
 void Eeprom_dump::run(const eep::Model& model, Dump_sink& sink, Silent_board silent) {
-    // Without time limit: the sign-on (one already received counts), or a cancel.
-    steps_.wait_for_sign_on(kSignOn, [this] { return !shows_busy(); });
+    sign_on_wait();
     start(sink, silent);
 
     // One dump line per request, until the model's last address. A request after the first
@@ -86,6 +94,23 @@ void Eeprom_dump::run(const eep::Model& model, Dump_sink& sink, Silent_board sil
         }
     }
     sink.finish(model);
+}
+
+// Without time limit: the sign-on (one already received counts), or a cancel. A board whose
+// loader signs on instead (its firmware is incomplete, as after an update that was cut off)
+// never gives a dump: that is said once, and the wait goes on as before.
+void Eeprom_dump::sign_on_wait() {
+    const QString& reply = link_.reply;
+    for (bool told = false;;) {
+        link_.pump.wait_until([&] {
+            return !shows_busy() || is_sign_on(reply, kSignOn) ||
+                   (!told && is_sign_on(reply, kLoaderSignOn));
+        });
+        if (!shows_busy()) stop_transfer();
+        if (is_sign_on(reply, kSignOn)) return;
+        told = true;
+        view_.log(kInLoader);
+    }
 }
 
 // The sink is opened, then the start byte and the first request go, each after a pause; the

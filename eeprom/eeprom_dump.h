@@ -25,8 +25,11 @@ class Eeprom_dump {
 
     // The log line of each expiry of the reply timeout.
     static QString no_reply_text();
+    // The log line, once per run, when the board's loader signs on instead of its firmware.
+    static QString in_loader_text();
 
   private:
+    void sign_on_wait();
     void start(Dump_sink& sink, Silent_board silent);
     void take_line(int address, Dump_sink& sink);
     void send(const QString& bytes);

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "app/control_table.h"
+#include "eeprom/eeprom_dump.h"
 #include "eeprom/eeprom_read.h"
 #include "tests/eeprom_board_fixture.h"
 #include "tests/support/hint_picture.h"
@@ -222,6 +223,28 @@ TEST_F(Eeprom_read_test, ASignOnAlreadyReceivedStartsAtOnceAndOnlyCode190SignsOn
     press();
     EXPECT_EQ(sent(), (std::vector<Sent>{{t0 + 5000, "\x18"}}));
     EXPECT_EQ(log_lines().last(), "EEPROM read cancelled.");
+    EXPECT_EQ(log_lines().count(Eeprom_dump::in_loader_text()), 1);
+
+    // The loader's sign-on (a board whose update was cut off) is named once, however often it
+    // comes, and the read waits on: the firmware's sign-on then starts it as ever.
+    EXPECT_EQ(Eeprom_dump::in_loader_text(),
+              "The board signed on from its loader (0xD0), not its firmware: was an update cut "
+              "off? Press UPDATE with the board's update file.");
+    port_.writes.clear();
+    f.List_1->clear_items();
+    const std::int64_t t1 = clock_.now_ms();
+    dialogs_.answers.push_back([&] {
+        board().deliver_after(100, "#\xD0\r");
+        board().deliver_after(1100, "#\xD0\r");
+        board().deliver_after(3000, "#\xBE\r");
+        return QString("2418.eep");
+    });
+    press();
+    ASSERT_FALSE(sent().empty());
+    EXPECT_EQ(sent()[0], (Sent{t1 + 3500, "\xB3"}));
+    EXPECT_EQ(log_lines().first(), Eeprom_dump::in_loader_text());
+    EXPECT_EQ(log_lines().count(Eeprom_dump::in_loader_text()), 1);
+    EXPECT_EQ(log_lines().last(), "Saving; 1024 Bytes to Disk File.");
 }
 
 TEST_F(Eeprom_read_test, ALateLineIsToldOncePerExpiryAndThenTaken) {

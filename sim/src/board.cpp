@@ -75,6 +75,12 @@ void Board::reset(Time_point now) {
     forget_running_work();
     started_ = now;
     mode_ = Board_mode::boot;
+    if (firmware_incomplete_) {
+        // Only the loader runs: its sign-on, then it waits for an update without end.
+        send(std::string{'#', static_cast<char>(kLoaderSignOn), '\r'}, now, Millis{0},
+             [this] { event("signon"); });
+        return;
+    }
     send(std::string(kGreeting) + "\r\n", now);
     send(std::string{'#', static_cast<char>(config_.sign_on_byte), '\r'}, now, Millis{0},
          [this] { event("signon"); });
@@ -91,6 +97,11 @@ void Board::leave_boot() {
 }
 
 void Board::boot_byte(std::uint8_t byte, Time_point now) {
+    if (firmware_incomplete_) {
+        // Without firmware there is no dump and no console: only an update is taken.
+        if (byte == kStartLoader) start_loader(now);
+        return;
+    }
     leave_boot();
     if (byte == kStartDump) {
         start_dump();
@@ -210,6 +221,14 @@ void Board::answer_loader_line(Time_point now) {
     // The board acts on what it answers, forced or not: after "#?" it is back at the console.
     const bool done = reply == kReplyDone;
     if (done) keep_written_eeprom();
+    if (done && staged_outside_ && firmware_incomplete_) {
+        firmware_incomplete_ = false;
+        // A new firmware may move a parameter of its own.
+        for (const auto& [address, byte] : faults_.update_sets()) {
+            if (address < config_.eeprom.size()) config_.eeprom[address] = byte;
+        }
+        event("firmware-complete");
+    }
     if (reply_ends_loader(reply)) mode_ = Board_mode::console;
     send(reply + "\r", now, Millis{faults_.delay_ms(Fault_kind::loader_delay, number)},
          [this, done] {
@@ -217,17 +236,30 @@ void Board::answer_loader_line(Time_point now) {
          });
 }
 
+// Data records within the EEPROM are staged as its new bytes; a record beyond it, or an
+// extended address (never in a backup), is firmware.
 void Board::stage_record(std::string_view line) {
+    if (check_record(line) == Record_verdict::address_record) {
+        firmware_written();
+        return;
+    }
     const std::optional<Data_record> record = data_record_of(line);
     if (!record) return;
     if (record->address + record->bytes.size() > staged_.size()) {
-        staged_outside_ = true;
+        firmware_written();
         return;
     }
     for (std::size_t i = 0; i < record->bytes.size(); ++i) {
         staged_[record->address + i] = record->bytes[i];
         staged_at_[record->address + i] = true;
     }
+}
+
+void Board::firmware_written() {
+    staged_outside_ = true;
+    if (firmware_incomplete_) return;
+    firmware_incomplete_ = true;
+    event("firmware-incomplete");
 }
 
 // A write that filled the whole EEPROM, and nothing beyond it, is a parameter restore: its
@@ -261,7 +293,8 @@ void Board::forget_running_work() {
 void Board::power_on(Time_point now) {
     forget_running_work();
     before_last_byte_ = last_byte_ = 0xFF;
-    mode_ = Board_mode::console;
+    // Without firmware the loader waits for an update, silent until a reset.
+    mode_ = firmware_incomplete_ ? Board_mode::boot : Board_mode::console;
     started_ = now;
 }
 

@@ -49,6 +49,7 @@ inline constexpr std::uint8_t kResetThird = 0x21;
 inline constexpr std::uint8_t kCancel = 0x18;
 inline constexpr std::uint8_t kStartDump = 0xB3;
 inline constexpr std::uint8_t kStartLoader = 0xB2;
+inline constexpr std::uint8_t kLoaderSignOn = 0xD0;  // the loader's own, without firmware
 inline constexpr char kDumpRequest = '#';
 inline constexpr std::string_view kGreeting = "SMS CONTROLLER SIM V1.0 READY";
 
@@ -78,6 +79,9 @@ class Board {
     int eeprom_lines() const { return dump_lines_sent_; }  // since the last dump started
     int upload_lines() const { return loader_lines_; }     // since the loader last started
     const std::vector<std::uint8_t>& eeprom() const { return config_.eeprom; }
+    // An update that wrote firmware and did not end with "#@" left it incomplete: from the
+    // next reset on only the loader signs on (0xD0), until a complete update arrives.
+    bool firmware_incomplete() const { return firmware_incomplete_; }
 
   private:
     void handle_byte(std::uint8_t byte, Time_point now);
@@ -94,6 +98,7 @@ class Board {
     void start_loader(Time_point now);
     void answer_loader_line(Time_point now);
     void stage_record(std::string_view line);
+    void firmware_written();
     void keep_written_eeprom();
     void unplug_now();
 
@@ -127,6 +132,8 @@ class Board {
     std::vector<std::uint8_t> staged_;
     std::vector<bool> staged_at_;
     bool staged_outside_ = false;  // a record beyond the EEPROM: this is no EEPROM write
+    // The flash: once an update writes firmware it is incomplete until that run's "#@".
+    bool firmware_incomplete_ = false;
 
     // Replies go out in order: each is due no earlier than the one before it. Dropping them
     // bumps the generation, so replies already in the timer queue fall silent when they fire.

@@ -12,7 +12,7 @@ namespace sim {
 namespace {
 
 // What each fault takes after its name.
-enum class Args { none, line, line_ms, line_reply, address };
+enum class Args { none, line, line_ms, line_reply, address, address_byte };
 
 struct Fault_name {
     std::string_view name;
@@ -35,7 +35,19 @@ constexpr std::array kNames{
     Fault_name{"loader-unplug", Fault_kind::loader_unplug, Args::line, 1},
     Fault_name{"hwid-none", Fault_kind::hwid_none, Args::none, 0},
     Fault_name{"loader-stuck", Fault_kind::loader_stuck, Args::address, 0},
+    Fault_name{"update-sets", Fault_kind::update_sets, Args::address_byte, 0},
 };
+
+// A hexadecimal number up to max, the whole of text.
+std::optional<int> hex_number(std::string_view text, int max) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0 ||
+        value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 constexpr int kMaxAddress = 0xFFFF;
 
@@ -77,6 +89,8 @@ std::string usage_of(const Fault_name& entry) {
             return std::string(entry.name) + " K TEXT";
         case Args::address:
             return std::string(entry.name) + " ADDRESS (hexadecimal)";
+        case Args::address_byte:
+            return std::string(entry.name) + " ADDRESS BYTE (both hexadecimal)";
     }
     return std::string(entry.name);
 }
@@ -103,15 +117,20 @@ std::string Fault_table::arm(std::string_view name, std::string_view args) {
         faults_.push_back(fault);
         return {};
     }
-    if (entry->args == Args::address) {
-        const std::string_view text = trim_separators(args);
-        int address = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), address, 16);
-        if (text.empty() || ec != std::errc() || end != text.data() + text.size() || address < 0 ||
-            address > kMaxAddress) {
-            return usage;
+    if (entry->args == Args::address || entry->args == Args::address_byte) {
+        std::string_view text = trim_separators(args);
+        std::string_view byte_text;
+        if (entry->args == Args::address_byte) {
+            const auto gap = text.find_first_of(" ,\t");
+            if (gap == std::string_view::npos) return usage;
+            byte_text = trim_separators(text.substr(gap));
+            text = text.substr(0, gap);
         }
-        fault.line = address;
+        const auto address = hex_number(text, kMaxAddress);
+        const auto byte = hex_number(byte_text, 0xFF);
+        if (!address || (entry->args == Args::address_byte && !byte)) return usage;
+        fault.line = *address;
+        fault.value = byte.value_or(0);
         faults_.push_back(fault);
         return {};
     }
@@ -175,6 +194,16 @@ std::vector<unsigned> Fault_table::stuck_addresses() const {
     std::vector<unsigned> out;
     for (const Fault& f : faults_) {
         if (f.kind == Fault_kind::loader_stuck) out.push_back(unsigned(f.line));
+    }
+    return out;
+}
+
+std::vector<std::pair<unsigned, std::uint8_t>> Fault_table::update_sets() const {
+    std::vector<std::pair<unsigned, std::uint8_t>> out;
+    for (const Fault& f : faults_) {
+        if (f.kind == Fault_kind::update_sets) {
+            out.emplace_back(unsigned(f.line), static_cast<std::uint8_t>(f.value));
+        }
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Faults armed by the test harness: each one spoils one step of the dialogue on purpose.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ enum class Fault_kind {
     loader_unplug,     // unplug right after loader line K arrives
     hwid_none,         // the loader never tells its hardware id
     loader_stuck,      // the EEPROM byte at address K keeps its old value when a write is kept
+    update_sets,       // a complete firmware update leaves the EEPROM byte at address K at V
 };
 
 struct Fault {
@@ -28,6 +30,7 @@ struct Fault {
     int line = 0;  // the line K; for loader-stuck, the address
     int delay_ms = 0;
     std::string reply;
+    int value = 0;  // for update-sets, the byte
 };
 
 class Fault_table {
@@ -55,6 +58,8 @@ class Fault_table {
     bool has(Fault_kind kind) const;
     // The addresses whose bytes a kept write does not change.
     std::vector<unsigned> stuck_addresses() const;
+    // update-sets: each address with the byte a complete update leaves there.
+    std::vector<std::pair<unsigned, std::uint8_t>> update_sets() const;
 
   private:
     std::vector<Fault> faults_;

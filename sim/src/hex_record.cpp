@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t kFixedBytes = 5;  // count, two address bytes, type, checksum
 constexpr std::uint8_t kTypeData = 0x00;
 constexpr std::uint8_t kTypeEnd = 0x01;
+constexpr std::uint8_t kTypeLastAddress = 0x05;  // start linear address
 
 // The bytes of a "#" line, LL through CC; a verdict when the line is no well-formed record.
 std::optional<Record_verdict> decode(std::string_view line, std::vector<std::uint8_t>& bytes) {
@@ -40,7 +41,8 @@ Record_verdict verdict_of(const std::vector<std::uint8_t>& bytes) {
         case kTypeEnd:
             return Record_verdict::end_record;
         default:
-            return Record_verdict::bad_type;
+            return bytes[3] <= kTypeLastAddress ? Record_verdict::address_record
+                                                : Record_verdict::bad_type;
     }
 }
 }  // namespace
@@ -66,6 +68,7 @@ std::string_view loader_reply(Record_verdict verdict) {
     switch (verdict) {
         case Record_verdict::text_line:
         case Record_verdict::data_record:
+        case Record_verdict::address_record:
             return kReplyNext;
         case Record_verdict::end_record:
             return kReplyDone;

@@ -250,6 +250,57 @@ TEST_F(LoaderTest, AcceptsRecordsAndFinishesOnTheEndRecord) {
                                                       "; a comment", "", "#00000001FF"}));
 }
 
+// An update that writes firmware and is cut off leaves only the loader: from the next reset
+// on it signs on with 0xD0, with no console and no dump, until a complete update.
+TEST_F(LoaderTest, AnUpdateCutOffLeavesOnlyTheLoaderUntilACompleteOne) {
+    ASSERT_EQ(faults_.arm("update-sets", "0010 5A"), "");
+    const std::string linear = "#020000040001F9\r";  // firmware at 0x10000, beyond the EEPROM
+    start_loader();
+    send(linear);
+    EXPECT_EQ(io_.take(), "#$\r");
+    EXPECT_TRUE(io_.saw("firmware-incomplete"));
+    send("#00000001FE\r");  // damaged on the way
+    EXPECT_EQ(io_.take(), "#!\r");
+    EXPECT_TRUE(board_.firmware_incomplete());
+    EXPECT_NE(ask("AT"), "");  // the running firmware answers until the reset
+
+    for (int i = 0; i < 2; ++i) {
+        send(kReset);
+        EXPECT_EQ(io_.take(), "#\xD0\r");
+        wait(kBootWindow + Millis{1000});
+        EXPECT_EQ(ask("AT"), "");
+        send("\xB3#");
+        EXPECT_EQ(io_.take(), "");
+        EXPECT_FALSE(io_.saw("eeprom-start"));
+    }
+    // Power cycled: still the loader only, silent until a reset.
+    board_.power_off();
+    board_.power_on(now_);
+    EXPECT_EQ(ask("AT"), "");
+
+    // A complete update brings the firmware back, and moves the parameter it was told to.
+    send(kReset);
+    EXPECT_EQ(io_.take(), "#\xD0\r");
+    send("\xB2");
+    EXPECT_EQ(io_.take(), "#2418\r#$\r");
+    send(linear);
+    send("#10000000000102030405060708090A0B0C0D0E0F78\r#00000001FF\r");
+    EXPECT_EQ(io_.take(), "#$\r#$\r#@\r");
+    EXPECT_TRUE(io_.saw("firmware-complete"));
+    EXPECT_FALSE(board_.firmware_incomplete());
+    EXPECT_EQ(board_.eeprom()[0x10], 0x5A);
+    EXPECT_EQ(board_.eeprom()[0x11], 0x11);
+    reset_board();
+
+    // A parameter write through the loader is no firmware: cut off, it changes nothing.
+    send("\xB2");
+    io_.take();
+    send("#10000000000102030405060708090A0B0C0D0E0F78\r#00000001FE\r");
+    EXPECT_EQ(io_.take(), "#$\r#!\r");
+    EXPECT_FALSE(board_.firmware_incomplete());
+    reset_board();
+}
+
 TEST_F(LoaderTest, IgnoresLineFeedsAndSplitWrites) {
     start_loader();
     send("#0000");
@@ -261,7 +312,7 @@ TEST_F(LoaderTest, IgnoresLineFeedsAndSplitWrites) {
 TEST_F(LoaderTest, ErrorsSendTheBoardBackToTheConsole) {
     for (const auto& [line, reply] :
          {std::pair{"#00000001FE\r", "#!\r"}, std::pair{"#00000001ff\r", "#?\r"},
-          std::pair{"#000000\r", "#?\r"}, std::pair{"#020000020000FC\r", "#*\r"}}) {
+          std::pair{"#000000\r", "#?\r"}, std::pair{"#00000006FA\r", "#*\r"}}) {
         start_loader();
         send(line);
         EXPECT_EQ(io_.take(), reply) << line;

@@ -89,6 +89,17 @@ TEST(FaultTable, StuckBytesTakeAHexadecimalAddress) {
     EXPECT_EQ(faults.stuck_addresses(), (std::vector<unsigned>{0x123, 0x3FF}));
 }
 
+TEST(FaultTable, UpdateSetsTakesAnAddressAndAByte) {
+    Fault_table table;
+    EXPECT_EQ(table.arm("update-sets", "0123 5A"), "");
+    EXPECT_EQ(table.arm_option("update-sets=10,FF"), "");
+    EXPECT_EQ(table.update_sets(),
+              (std::vector<std::pair<unsigned, std::uint8_t>>{{0x123, 0x5A}, {0x10, 0xFF}}));
+    EXPECT_NE(table.arm("update-sets", "0123"), "");
+    EXPECT_NE(table.arm("update-sets", "0123 100"), "");
+    EXPECT_NE(table.arm("update-sets", "10000 00"), "");
+}
+
 TEST(FaultTable, SeveralFaultsAtOnceAndClear) {
     Fault_table faults;
     ASSERT_EQ(faults.arm("eeprom-checksum", "1"), "");

@@ -53,9 +53,14 @@ TEST(HexRecord, NonHexIsAHeaderError) {
     EXPECT_EQ(check_record(":00000001FF"), Record_verdict::text_line);
 }
 
-TEST(HexRecord, OtherTypesAreChipTypeErrors) {
-    EXPECT_EQ(check_record("#020000020000FC"), Record_verdict::bad_type);
-    EXPECT_EQ(check_record("#0400000500000000F7"), Record_verdict::bad_type);
+TEST(HexRecord, AddressRecordsAreTakenOtherTypesAreChipTypeErrors) {
+    // A large controller's firmware needs the extended addresses, types 02 to 05.
+    EXPECT_EQ(check_record("#020000020000FC"), Record_verdict::address_record);
+    EXPECT_EQ(check_record("#020000040800F2"), Record_verdict::address_record);
+    EXPECT_EQ(check_record("#0400000500000000F7"), Record_verdict::address_record);
+    EXPECT_EQ(loader_reply(Record_verdict::address_record), "#$");
+    EXPECT_EQ(check_record("#00000006FA"), Record_verdict::bad_type);
+    EXPECT_EQ(check_record("#020000FF0000FF"), Record_verdict::bad_type);
     EXPECT_EQ(loader_reply(Record_verdict::bad_type), "#*");
     // The checksum is looked at first.
     EXPECT_EQ(check_record("#020000020000FD"), Record_verdict::bad_checksum);
