@@ -13,9 +13,10 @@ set_target_properties(vimbo PROPERTIES WIN32_EXECUTABLE ON)
 set(VIMBO_RUNTIME_DIR ${CMAKE_BINARY_DIR}/runtime)
 file(MAKE_DIRECTORY ${VIMBO_RUNTIME_DIR})
 
-# The MinGW runtime the compiler links against; Debian's libstdc++ comes with its symbols.
+# The MinGW runtime the compiler links against (libssp: the stack protector and fortify,
+# windows-hardening.cmake); Debian's libstdc++ comes with its symbols.
 set(VIMBO_MINGW_RUNTIME "")
-foreach(name libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+foreach(name libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll libssp-0.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
                   OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")

@@ -39,7 +39,13 @@ need=()
 command -v wine >/dev/null || need+=(wine64)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
 [ -f "$liberation/LiberationMono-Regular.ttf" ] || need+=(fonts-liberation)
+if [ "$smoke" = 1 ]; then
+    command -v Xvfb >/dev/null || need+=(xvfb)
+    command -v xdotool >/dev/null || need+=(xdotool)
+fi
 install_needed "${need[@]}"
+
+result=0
 
 # The programs, the packages (for the smoke) and the suite (for the suite's run).
 build_flags=()
@@ -47,19 +53,41 @@ build_flags=()
 [ "$smoke" = 1 ] || build_flags+=(--no-package)
 "$here/scripts/windows-build.sh" "${build_flags[@]}"
 
+# --- the programs' hardening ---------------------------------------------------------------------
+# ASLR with 64-bit addresses and DEP in each executable's header, and the stack protector (its
+# check comes from libssp-0.dll): a build without them fails here. Fortify leaves a mark
+# (a __*_chk import) only where a checked call's size is unknown at compile time, so its
+# flag is looked for in every compile line instead.
+phase "hardening of the executables (objdump -p)"
+unhardened=$(grep '"command"' "$out/compile_commands.json" | grep -c -v -E \
+    -- '-D_FORTIFY_SOURCE=2 .*-fstack-protector-strong |-fstack-protector-strong .*-D_FORTIFY_SOURCE=2 ' || true)
+if [ "$unhardened" != 0 ]; then
+    echo "$unhardened sources compiled without -D_FORTIFY_SOURCE=2 -fstack-protector-strong" >&2
+    result=1
+fi
+for exe in "$out"/bin/*.exe; do
+    headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+    missing=()
+    for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+        grep -q -E "^[[:space:]]+$flag\$" <<<"$headers" || missing+=("$flag")
+    done
+    grep -q 'DLL Name: libssp-0.dll' <<<"$headers" || missing+=("libssp-0.dll (stack protector)")
+    grep -q -E '[[:space:]]__stack_chk_fail$' <<<"$headers" || missing+=(__stack_chk_fail)
+    grep -E '^DllCharacteristics' -A3 <<<"$headers" | sed "s|^|$(basename "$exe"): |"
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "$(basename "$exe") lacks: ${missing[*]}" >&2
+        result=1
+    fi
+done
+
 export WINEDEBUG=-all
 # No Mono or Gecko prompts in a fresh prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 
-# Runs a command with the given Wine prefix, under a time limit.
-in_wine() {
-    local prefix=$1 limit=$2
-    shift 2
-    WINEPREFIX=$prefix timeout "$limit" "$@"
-}
-
-result=0
+# Wine prefixes, the simulator behind a COM port, the window driven on a virtual display.
+source "$here/scripts/windows-wine.sh"
+source "$here/scripts/windows-window-smoke.sh"
 
 # --- the suite --------------------------------------------------------------------------------
 if [ "$suite" = 1 ]; then
@@ -97,7 +125,7 @@ if [ "$suite" = 1 ]; then
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 fi
 
-# --- the smoke: installer, COM1 on the simulator, a backup compared with Linux's -----------------
+# --- the smoke: installer, COM3 on the simulator, backups compared with Linux's -------------------
 if [ "$smoke" = 1 ]; then
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/CMakeCache.txt")
     setup=$out/vimbo-$version-win64-setup.exe
@@ -119,69 +147,38 @@ if [ "$smoke" = 1 ]; then
     work=$out/smoke
     rm -rf "$work"
     mkdir -p "$work/sim" "$work/linux"
-    sim_pid=""
-    stop_sim() {
-        if [ -n "$sim_pid" ]; then
-            kill "$sim_pid" 2>/dev/null || true
-            wait "$sim_pid" 2>/dev/null || true
-            sim_pid=""
-        fi
-    }
-    trap 'stop_sim' EXIT
-    # Starts the simulator for COM1 in $work/sim and waits for its READY line; sets sim_pid
-    # and sim_pty (in this shell, so that stop_sim can stop it).
-    start_sim() {
-        local log=$1
-        rm -f "$log"
-        "$sim" --dir "$work/sim" --port 1 --quiet-lines < /dev/null > "$log" 2>&1 &
-        sim_pid=$!
-        for _ in $(seq 100); do
-            grep -q '^READY ' "$log" 2>/dev/null && break
-            sleep 0.1
-        done
-        grep -q '^READY ' "$log" || { echo "the simulator did not start" >&2; cat "$log" >&2; exit 1; }
-        sim_pty=$(sed -n 's/^READY //p' "$log" | head -1)
-    }
-
-    phase "silent install in a fresh Wine prefix"
     prefix=$out/wine-smoke
-    rm -rf "$prefix"
-    in_wine "$prefix" 120 wineboot -i >/dev/null 2>&1 || true
-    in_wine "$prefix" 120 wine "$setup" /S
-    WINEPREFIX=$prefix wineserver -w
+    trap 'sim_stop; WINEPREFIX=$prefix wineserver -k 2>/dev/null || true; xvfb_stop' EXIT
+    # The window's screenshots go into docs/ when asked for (VIMBO_SMOKE_SCREENSHOTS=docs;
+    # needs ImageMagick).
+    shots=${VIMBO_SMOKE_SCREENSHOTS:-}
+    [ -z "$shots" ] || shots=$(realpath "$shots")
+
+    # The prefix's Wine session belongs to the X display from its start on.
+    phase "silent install in a fresh Wine prefix on a virtual display"
+    xvfb_start
+    fresh_prefix_with_setup "$prefix" "$setup"
     installed=$prefix/drive_c/Vimbo
     ls "$installed"
-    for f in vimbo.exe vimbo-cli.exe vimbo_info.txt Qt6Core.dll platforms/qwindows.dll \
-             styles/qwindowsvistastyle.dll Uninstall.exe; do
+    for f in vimbo.exe vimbo-cli.exe vimbo_info.txt Qt6Core.dll libssp-0.dll \
+             platforms/qwindows.dll styles/qwindowsvistastyle.dll Uninstall.exe; do
         [ -f "$installed/$f" ] || { echo "not installed: C:\\Vimbo\\$f" >&2; result=1; }
     done
     echo "Start menu:"
     (cd "$prefix/drive_c" && find . -path '*Start Menu*' -name '*.lnk' | grep -i vimbo) \
         || { echo "no Start-menu entry" >&2; result=1; }
+    # COM3 is the simulator's link, wherever the simulator's pseudo-terminal is this time.
+    map_com_port "$prefix" 3 "$work/sim/com3" || result=1
 
-    phase "COM1 on the simulator's pty, read under Wine"
-    start_sim "$work/sim-wine.log"
-    pty=$sim_pty
-    echo "simulator on $pty"
-    in_wine "$prefix" 60 wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$pty" /f \
-        >/dev/null
-    WINEPREFIX=$prefix wineserver -w
-    # Wine's mount manager remakes dosdevices/com1 from that key when a session starts, and
-    # it may do so after the program has already opened COM1 (then the old /dev/ttyS0
-    # answers "Invalid function"): a session is started first and kept, and the link checked.
-    WINEPREFIX=$prefix wineserver -p 60 >/dev/null 2>&1
-    in_wine "$prefix" 60 wine cmd /c exit >/dev/null 2>&1 || true
-    for _ in $(seq 50); do
-        [ "$(readlink "$prefix/dosdevices/com1")" = "$pty" ] && break
-        sleep 0.2
-    done
-    echo "Wine's COM1: $(readlink "$prefix/dosdevices/com1")"
+    phase "vimbo-cli.exe reads through COM3 under Wine"
+    sim_start 3 "$work/sim-wine.log"
+    echo "simulator on $sim_pty"
     # In a fresh prefix Wine's serial device may refuse the first opening ("Invalid
-    # function") while its mount manager still sets COM1 up: a port not opened (exit code 3)
+    # function") while its mount manager still sets COM3 up: a port not opened (exit code 3)
     # is tried again, up to three times, a second apart.
     for attempt in 1 2 3; do
         set +e
-        (cd "$work" && in_wine "$prefix" 120 wine 'C:\Vimbo\vimbo-cli.exe' read --port 1 \
+        (cd "$work" && in_wine "$prefix" 120 wine 'C:\Vimbo\vimbo-cli.exe' read --port 3 \
             --out 2418.eep -q) > "$work/wine-read.log" 2>&1
         wine_rc=$?
         set -e
@@ -195,42 +192,61 @@ if [ "$smoke" = 1 ]; then
     echo "session record under Wine:"
     grep -a -v '< #[0-9A-F]\{34\}' "$work"/logs/*.log 2>/dev/null | head -20 || true
     echo "dump lines received under Wine: $(cat "$work"/logs/*.log 2>/dev/null | grep -a -c '< #[0-9A-F]\{34\}' || true)"
-    stop_sim
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+
+    phase "the installed window under Wine: Initialize, Read EEP, unplug and return, Ctrl+G"
+    window_smoke "$prefix" "$shots"
+    [ "${window_result:?}" = 0 ] || result=1
+    sim_stop
 
     phase "the same read on Linux"
-    start_sim "$work/sim-linux.log"
+    sim_start 3 "$work/sim-linux.log"
     set +e
-    (cd "$work/sim" && timeout 180 "$linux_cli" read --port 1 --out "$work/linux/2418.eep" -q) \
+    (cd "$work/sim" && timeout 180 "$linux_cli" read --port 3 --out "$work/linux/2418.eep" -q) \
         > "$work/linux-read.log" 2>&1
     linux_rc=$?
     set -e
     cat "$work/linux-read.log"
     echo "Linux vimbo-cli exit code $linux_rc"
-    stop_sim
+    sim_stop
 
     # Byte for byte, but for the dump date, which each system writes in its own locale's format.
     undated() { grep -a -v '^Dump date; ' "$1"; }
-    if [ "$wine_rc" = 0 ] && [ "$linux_rc" = 0 ] && grep -aq '^Dump date; ' "$work/2418.eep" &&
-        cmp <(undated "$work/2418.eep") <(undated "$work/linux/2418.eep"); then
-        echo "SMOKE OK: the backup read under Wine equals the Linux one but for the dump date" \
-            "($(stat -c %s "$work/2418.eep") bytes):"
+    same_as_linux() {
+        [ "$linux_rc" = 0 ] && [ -f "$1" ] && grep -aq '^Dump date; ' "$1" &&
+            cmp <(undated "$1") <(undated "$work/linux/2418.eep")
+    }
+    if [ "$wine_rc" = 0 ] && same_as_linux "$work/2418.eep"; then
+        echo "SMOKE OK: the backup vimbo-cli.exe read under Wine equals the Linux one but for" \
+            "the dump date ($(stat -c %s "$work/2418.eep") bytes):"
         grep -a '^Dump date; ' "$work/2418.eep" "$work/linux/2418.eep"
     else
         echo "SMOKE FAILED: see $work" >&2
         result=1
     fi
+    if same_as_linux "$work/window/2418wine.eep"; then
+        echo "WINDOW SMOKE: the backup the window read under Wine equals the Linux one but for" \
+            "the dump date: $(grep -a '^Dump date; ' "$work/window/2418wine.eep")"
+    else
+        echo "WINDOW SMOKE FAILED: the window's backup differs from the Linux one (see $work)" >&2
+        result=1
+    fi
+    [ "$result" = 0 ] && [ "$window_result" = 0 ] && echo "WINDOW SMOKE OK"
 
     phase "silent uninstall"
     in_wine "$prefix" 120 wine 'C:\Vimbo\Uninstall.exe' /S || true
-    WINEPREFIX=$prefix wineserver -w
-    sleep 2
+    # The uninstaller runs on from a copy of itself: its work is done when the files go.
+    for _ in $(seq 60); do
+        [ -f "$installed/vimbo.exe" ] || break
+        sleep 0.5
+    done
     if [ -f "$installed/vimbo.exe" ]; then
         echo "the uninstaller left C:\\Vimbo\\vimbo.exe" >&2
         result=1
     else
         echo "uninstalled"
     fi
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    xvfb_stop
 fi
 
 phase done
