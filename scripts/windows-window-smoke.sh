@@ -103,6 +103,7 @@ screen_pixel() {
 screenshot() {
     local x y w h
     read -r x y w h <<<"$1"
+    xdotool mousemove --sync 1023 767  # the pointer out of the picture
     convert "xwd:$work/Xvfb_screen0" -crop "${w}x$h+$x+$y" +repage "$2"
 }
 
