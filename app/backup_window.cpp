@@ -56,6 +56,8 @@ Backup_window::Backup_window(Vimbo_form& form) : QDialog(&form), f_(form) {
     view_ = new Hex_view(this);
     count_ = new QLabel(this);
     position_ = new QLabel(this);
+    count_->setTextFormat(Qt::PlainText);
+    position_->setTextFormat(Qt::PlainText);
     previous_ = new QPushButton(QStringLiteral("Previous (Shift+F3)"), this);
     next_ = new QPushButton(QStringLiteral("Next difference (F3)"), this);
     save_ = new QPushButton(QStringLiteral("Save board as backup..."), this);

@@ -171,6 +171,8 @@ void File_list::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 Hint_line::Hint_line(QWidget* parent) : QLabel(parent) {
+    // It shows records, file names and lines from the board: never guessed to be rich text.
+    setTextFormat(Qt::PlainText);
     // Every paint covers the whole line, so nothing is painted under it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // An upload shows each line it sends here, a new text per picture: plain Latin-1 text

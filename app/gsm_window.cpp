@@ -138,6 +138,9 @@ Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(range);
     layout->addWidget(plot, 1);
     layout->addWidget(meter_status);
+    // The facts quote the engine's answers (an operator's name is whatever the network
+    // sends): no label takes them for rich text.
+    for (QLabel* l : findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
 }
 
 QColor Gsm_window::verdict_color(const std::optional<gsm::Signal>& signal) {

@@ -14,6 +14,7 @@ const QString Log_find::kNotFound = QStringLiteral("not found");
 
 Log_find::Log_find(Line_list& log, QWidget* owner)
     : QWidget(owner, Qt::Tool), log_(log), field_(new QLineEdit(this)), status_(new QLabel(this)) {
+    status_->setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("log_find"));
     setWindowTitle(QStringLiteral("Find in the log"));
     field_->setPlaceholderText(QStringLiteral("text to find; F3 next, Shift+F3 previous"));

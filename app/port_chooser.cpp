@@ -67,6 +67,8 @@ Port_chooser::Port_chooser(QWidget* parent) : QDialog(parent) {
     layout->addLayout(pick_row);
     layout->addWidget(message_);
     resize(760, 260);
+    // The message quotes device names and the system's errors: never taken for rich text.
+    for (QLabel* l : findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
 
     connect(use_, &QPushButton::clicked, this, &Port_chooser::pick_requested);
     connect(table_, &QTableWidget::cellDoubleClicked, this, &Port_chooser::pick_requested);

@@ -1,6 +1,7 @@
 #include "app/qt_dialogs.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "app/app_title.h"
@@ -11,15 +12,20 @@ QString shown(QString text) {
 }
 }  // namespace
 
+// The texts quote file names and lines from the board: shown as they are, never taken for
+// rich text (which Qt guesses from the content otherwise).
 void Qt_dialogs::message_box(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, kAppTitle, shown(text), QMessageBox::Ok, parent_);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 QString Qt_dialogs::input_box(const QString& prompt, const QString& title,
                               const QString& default_answer) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent_, title, shown(prompt), QLineEdit::Normal,
-                                                 default_answer, &ok);
-    return ok ? answer : QString();
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(shown(prompt));
+    dialog.setTextValue(default_answer);
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }

@@ -37,12 +37,12 @@ int list_ports(const Cli_options& o) {
         return 0;
     }
     if (ports.empty()) print_out(QStringLiteral("No serial ports found.\n"));
+    // A converter names itself: its description and serial number are its text, not ours.
     for (const Port_info& p : ports) {
         QStringList about{p.description, p.manufacturer, p.usb_id, p.serial_number};
         about.removeAll(QString());
-        print_out(p.device + QStringLiteral("  ") + about.join(QStringLiteral(", ")) +
-                  (p.stable_name.isEmpty() ? QString() : QStringLiteral("\n    ") + p.stable_name) +
-                  QStringLiteral("\n"));
+        print_out_line(p.device + QStringLiteral("  ") + about.join(QStringLiteral(", ")));
+        if (!p.stable_name.isEmpty()) print_out_line(QStringLiteral("    ") + p.stable_name);
     }
     return 0;
 }
@@ -70,7 +70,7 @@ Board_result run_one(const Cli_options& o, const QString& port, bool several) {
         record = std::make_unique<Session_record>(
             QDir::currentPath(), [] { return QDateTime::currentMSecsSinceEpoch(); }, disk, true);
         if (several) record->set_file_part(port_base_name(port));
-        record->on_stopped = [](const QString& why) { print_err(why + QStringLiteral("\n")); };
+        record->on_stopped = [](const QString& why) { print_err_line(why); };
         record->note(QStringLiteral("Program start: vimbo-cli ") + QStringLiteral(VIMBO_VERSION) +
                      QStringLiteral(" ") + QCoreApplication::arguments().mid(1).join(' '));
     }
@@ -84,9 +84,9 @@ Board_result run_one(const Cli_options& o, const QString& port, bool several) {
             progress.show(port_base_name(port), share);
         }
     };
-    if (!o.json && !o.child) print_out(port_base_name(port) + ": " + doing(o, port) + "\n");
+    if (!o.json && !o.child) print_out_line(port_base_name(port) + ": " + doing(o, port));
     Board_command command(o, port, board, view);
-    if (!o.json && !o.child) command.on_line = [](const QString& line) { print_out(line + "\n"); };
+    if (!o.json && !o.child) command.on_line = [](const QString& line) { print_out_line(line); };
     const Interrupt_watch watch([&] { command.interrupt(); });
     const Board_result result = command.run();
     progress.clear();
@@ -105,9 +105,9 @@ int run_board_command(const Cli_options& o) {
         print_out(QString::fromUtf8(results_document({r})));
     } else {
         if (o.command == "send") {
-            for (const QString& line : r.received) print_out(line + QStringLiteral("\n"));
+            for (const QString& line : r.received) print_out_line(line);
         }
-        print_out(result_line(r) + QStringLiteral("\n"));
+        print_out_line(result_line(r));
     }
     return int(r.code);
 }
@@ -126,8 +126,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (!parsed.error.isEmpty()) {
-        print_err(QStringLiteral("vimbo-cli: ") + parsed.error +
-                  QStringLiteral("\nTry 'vimbo-cli --help'.\n"));
+        print_err_line(QStringLiteral("vimbo-cli: ") + parsed.error);
+        print_err(QStringLiteral("Try 'vimbo-cli --help'.\n"));
         return int(Exit_code::usage);
     }
     if (parsed.options.command == "ports") return list_ports(parsed.options);

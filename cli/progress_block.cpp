@@ -1,5 +1,6 @@
 #include "cli/progress_block.h"
 
+#include "base/printable_text.h"
 #include "cli/terminal.h"
 
 namespace {
@@ -15,7 +16,8 @@ Progress_block::Progress_block(std::FILE* stream)
 void Progress_block::show(const QStringList& lines) {
     if (!stream_ || lines == shown_) return;
     QString text = shown_.isEmpty() ? QString() : up(shown_.size());
-    for (const QString& line : lines) text += kWipeLine + line + u'\n';
+    // The lines are drawn by escape sequences of our own; the port names in them are not ours.
+    for (const QString& line : lines) text += kWipeLine + printable(line) + u'\n';
     shown_ = lines;
     print_err(text);
 }

@@ -80,7 +80,7 @@ class Board_processes {
         QObject::connect(p, &QProcess::errorOccurred, [this, &b](QProcess::ProcessError e) {
             if (e == QProcess::FailedToStart) ended(b);
         });
-        if (!o_.json) print_out(port_base_name(port) + ": " + o_.command + " started\n");
+        if (!o_.json) print_out_line(port_base_name(port) + ": " + o_.command + " started");
         ++running_;
         p->start(QCoreApplication::applicationFilePath(), child_arguments(o_, port));
     }
@@ -122,7 +122,7 @@ class Board_processes {
                                b.process->errorString();
         }
         progress_.clear();
-        if (!o_.json) print_out(result_line(b.result) + QStringLiteral("\n"));
+        if (!o_.json) print_out_line(result_line(b.result));
         if (--running_ == 0) loop_.quit();
     }
 
@@ -140,9 +140,8 @@ int run_several(const Cli_options& o) {
         print_out(QString::fromUtf8(results_document(results)));
     } else {
         const QString summary = failure_summary(results);
-        print_out((summary.isEmpty() ? QStringLiteral("All %1 boards ok.").arg(results.size())
-                                     : summary) +
-                  QStringLiteral("\n"));
+        print_out_line(summary.isEmpty() ? QStringLiteral("All %1 boards ok.").arg(results.size())
+                                         : summary);
     }
     return int(overall_code(results));
 }

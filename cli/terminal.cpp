@@ -1,5 +1,6 @@
 #include "cli/terminal.h"
 
+#include "base/printable_text.h"
 #include "cli/result_output.h"
 
 #ifdef Q_OS_WIN
@@ -28,6 +29,14 @@ void print_err(const QString& text) {
     print(stderr, text);
 }
 
+void print_out_line(const QString& line) {
+    print(stdout, printable(line) + u'\n');
+}
+
+void print_err_line(const QString& line) {
+    print(stderr, printable(line) + u'\n');
+}
+
 bool is_terminal(std::FILE* stream) {
     return stream && VIMBO_ISATTY(VIMBO_FILENO(stream)) != 0;
 }
@@ -44,7 +53,7 @@ void Progress_line::show(const QString& port, double share) {
         clear();
         return;
     }
-    show_text(port + QStringLiteral(" ") + progress_bar(share));
+    show_text(printable(port) + QStringLiteral(" ") + progress_bar(share));
 }
 
 void Progress_line::show_text(const QString& text) {

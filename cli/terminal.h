@@ -3,9 +3,13 @@
 #include <cstdio>
 
 // Text to stdout and stderr, flushed at once (a script or the first process reads it as it
-// comes).
+// comes). print_out and print_err write the program's own text as it is (the help, JSON);
+// every line that holds text from the board, the engine, a file or a device goes through
+// print_out_line or print_err_line, which write it printable() and end it.
 void print_out(const QString& text);
 void print_err(const QString& text);
+void print_out_line(const QString& line);
+void print_err_line(const QString& line);
 bool is_terminal(std::FILE* stream);
 
 // One line on a terminal that is redrawn in place: the progress of one or several boards.

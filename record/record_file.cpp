@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QTime>
 
+#include "base/printable_text.h"
+
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
@@ -57,18 +59,12 @@ QByteArray line(const QDateTime& when, char mark, const QString& text) {
 }
 
 QString escaped(const QString& sent) {
-    QString out;
-    out.reserve(sent.size());
-    for (QChar c : sent) {
-        // A character beyond 8 bits went out as "?".
-        const char16_t code = c.unicode() < 256 ? c.unicode() : u'?';
-        if (code >= 0x20 && code <= 0x7E) {
-            out += QChar(code);
-        } else {
-            out += QStringLiteral("<%1>").arg(int(code), 2, 16, QLatin1Char('0')).toUpper();
-        }
+    // A character beyond 8 bits went out as "?".
+    QString bytes = sent;
+    for (QChar& c : bytes) {
+        if (c.unicode() > 0xFF) c = u'?';
     }
-    return out;
+    return printable_ascii(bytes);
 }
 
 QString file_name(const QDate& day, const QString& part) {

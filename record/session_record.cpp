@@ -4,6 +4,7 @@
 #include <QDir>
 #include <utility>
 
+#include "base/printable_text.h"
 #include "record/record_file.h"
 
 Session_record::Session_record(const QString& working_folder, std::function<std::int64_t()> wall_ms,
@@ -81,7 +82,9 @@ void Session_record::write(char mark, const QString& text) {
     if (!recording() || ended_) return;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(wall_ms_());
     if (now.date() != open_day_ && !open_for(now.date())) return;
-    const QString failed = disk_.write(record::line(now, mark, text));
+    // Every line is written printable(): showing the record (cat, less -R) replays no escape
+    // sequence that a board or an SMS sent, and the tool's own lines may quote such text.
+    const QString failed = disk_.write(record::line(now, mark, printable(text)));
     if (!failed.isEmpty()) stop(failed);
 }
 

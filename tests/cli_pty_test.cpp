@@ -21,6 +21,7 @@ class Cli_pty_test : public ::testing::Test {
         int code = -1;
         QString out;
         QString err;
+        QByteArray raw;  // stdout and stderr as the terminal would get them
     };
 
     // Runs vimbo-cli in the test's folder until it ends; during() runs once it has started.
@@ -35,8 +36,9 @@ class Cli_pty_test : public ::testing::Test {
         QTimer::singleShot(90000, &loop, &QEventLoop::quit);  // a hang guard only
         if (p.state() != QProcess::NotRunning) loop.exec();
         EXPECT_EQ(p.state(), QProcess::NotRunning);
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
+        const QByteArray out = p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        return {p.exitCode(), QString::fromLocal8Bit(out), QString::fromLocal8Bit(err), out + err};
     }
     QJsonArray json_of(const Run& run) { return QJsonDocument::fromJson(run.out.toUtf8()).array(); }
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -230,4 +232,48 @@ TEST_F(Cli_pty_test, StatusTellsASimOrNetworkThatIsNotReady) {
     EXPECT_EQ(g["ussd"].toObject(),
               (QJsonObject{{"code", "*100#"}, {"m", 0}, {"text", "Balance 5.00"}, {"dcs", 72}}));
     EXPECT_TRUE(sim2_.saw("event console AT+CUSD=1,\"*100#\",15"));
+}
+
+// An SMS and an operator's name are anyone's text: what they hold reaches the terminal and the
+// record as <HH>, never as the escape sequences themselves (a new title, a cleared screen, a
+// CSI in C1); the JSON keeps the exact text, escaped as JSON escapes it.
+TEST_F(Cli_pty_test, EscapeSequencesFromTheEngineNeverReachTheTerminalOrTheRecord) {
+    ASSERT_TRUE(sim_.start(dir_.path(), 1,
+                           {"--sms", R"(\x1B]2;owned\x07\x1B[2J\x9B31mPAY NOW\x1B[8m)",
+                            "--operator", R"(\x1B]0;NET\x07\x9B2J\x1B[1A)"}));
+    const auto obeyed = [](const Run& run) {
+        QString found;
+        for (QChar c : QString::fromUtf8(run.raw)) {
+            if (c.unicode() == 0x1B || c.unicode() == 0x07 ||
+                (c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
+                found += c;
+            }
+        }
+        return found.toUtf8().toHex().toStdString();
+    };
+    const Run send = cli({"send", "--port", "com1", "--at", "AT+CMGR=1"});
+    EXPECT_EQ(send.code, 0);
+    EXPECT_EQ(obeyed(send), "");
+    EXPECT_TRUE(send.out.contains("\n<1B>]2;owned<07><1B>[2J<9B>31mPAY NOW<1B>[8m\n"))
+        << send.out.toStdString();
+
+    const Run status = cli({"status", "--port", "com1"});
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(obeyed(status), "");
+    EXPECT_TRUE(status.out.contains("operator <1B>]0;NET<07><9B>2J<1B>[1A, signal"))
+        << status.out.toStdString();
+
+    const Run json = cli({"send", "--port", "com1", "--at", "AT+CMGR=1", "--json"});
+    EXPECT_TRUE(json.out.contains(R"(\u001b]2;owned\u0007\u001b[2J)")) << json.out.toStdString();
+    EXPECT_EQ(json_of(json).at(0).toObject()["received"].toArray().at(1).toString(),
+              QString::fromLatin1("\x1B]2;owned\x07\x1B[2J\x9B"
+                                  "31mPAY NOW\x1B[8m"));
+
+    const QByteArray record =
+        bytes_of("logs/vimbo-" + QDate::currentDate().toString("yyyy-MM-dd") + ".log");
+    EXPECT_TRUE(record.contains("< <1B>]2;owned<07><1B>[2J<9B>31mPAY NOW<1B>[8m\r\n"));
+    EXPECT_TRUE(record.contains("* GSM operator: +COPS: 0,0,\"<1B>]0;NET<07><9B>2J<1B>[1A\" = "));
+    EXPECT_FALSE(record.contains('\x1B'));
+    EXPECT_FALSE(record.contains('\x07'));
+    EXPECT_FALSE(record.contains('\x9B'));
 }

@@ -67,11 +67,14 @@ class Session_record_test : public Form_test {
     }
 };
 
-TEST_F(Session_record_test, EachMarkIsWrittenWithItsTimeAndTheSentBytesEscaped) {
+TEST_F(Session_record_test, EachMarkIsWrittenWithItsTimeAndTheControlBytesEscaped) {
     Vimbo_form& f = make_form();
     clock_.advance(1234);
     open_port(3);
-    board().deliver("OK\r\n#\xBE\x01\r\n\r");
+    // A line from the board can hold anything: a terminal's escape sequences too.
+    board().deliver(
+        "OK\r\n#\xBE\x01\r\n\r\x1B]2;owned\x07\x9B"
+        "2J\r\n");
     clock_.run_pending();
     QTest::mouseClick(f.Cmd_initialize_vimbo, Qt::LeftButton);
     f.Text_Cmd->setText(QStringLiteral("AT+CSQ"));
@@ -88,12 +91,13 @@ TEST_F(Session_record_test, EachMarkIsWrittenWithItsTimeAndTheSentBytesEscaped) 
     EXPECT_EQ(lines[1].left(26), "2026-12-10 09:30:01.234 * ");
     QStringList text = today_text();
     text.removeFirst();
-    EXPECT_EQ(text, (QStringList{
-                        "* " + log_lines()[0],  // the COMM line of the opening
-                        "< OK", "< #" + QString(QChar(0xBE)) + QChar(0x01), "< ", "> <00>",
-                        "> <18>", "> !", "> AT+CSQ<0D>", "> <1A>", "> <E9>t<E9><7F>",
-                        "* " + log_lines().last(),  // the separator
-                    }));
+    EXPECT_EQ(text,
+              (QStringList{
+                  "* " + log_lines()[0],  // the COMM line of the opening
+                  "< OK", "< #" + QString(QChar(0xBE)) + "<01>", "< ", "< <1B>]2;owned<07><9B>2J",
+                  "> <00>", "> <18>", "> !", "> AT+CSQ<0D>", "> <1A>", "> <E9>t<E9><7F>",
+                  "* " + log_lines().last(),  // the separator
+              }));
     EXPECT_TRUE(log_lines()[0].startsWith("COMM:3 9600b/s"));
     EXPECT_TRUE(log_lines().last().startsWith("================================= "));
     // Shown once in the log, recorded once as received.

@@ -1,7 +1,19 @@
 #include <QFontInfo>
 #include <QTest>
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/backup_viewer.h"
 #include "app/control_table.h"
+#include "app/gsm_check.h"
+#include "app/gsm_window.h"
+#include "app/port_chooser.h"
+#include "app/qt_dialogs.h"
+#include "tests/backup_images.h"
 #include "tests/support/form_fixture.h"
 
 namespace {
@@ -213,4 +225,51 @@ TEST_F(Window_table, FocusOrderAndFocusStart) {
         w = w->nextInFocusChain();
     } while (w != f.Cmd_com_usb && chain.size() < 100);
     EXPECT_EQ(chain, expected);
+}
+
+// Labels, message boxes and prompts quote the board's lines, file and device names: with the
+// text format left to Qt, "<b>" or "<img src=...>" in such a text would be drawn as markup.
+TEST_F(Window_table, EveryLabelAndDialogShowsPlainText) {
+    write_file("8800.eep", backup_images::backup("8800.eep", backup_images::pattern(4096, 1)));
+    Vimbo_form& f = make_form();
+    f.state.Chosen_file = path("8800.eep");
+    QTest::mouseClick(f.Cmd_show_upd_file, Qt::RightButton);  // the backup window
+    QTest::mouseClick(f.Cmd_com_usb, Qt::RightButton);        // the port chooser
+    ASSERT_TRUE(f.backup_viewer().has_window());
+    ASSERT_NE(f.port_choosing().chooser(), nullptr);
+    f.gsm_check().window().show_report({});
+    int labels = 0;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (const auto* label = qobject_cast<QLabel*>(w)) {
+            ++labels;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText)
+                << label->text().toStdString() << " in "
+                << w->window()->windowTitle().toStdString();
+        }
+    }
+    EXPECT_GE(labels, 12);
+
+    // The real dialogs: each looked at while it waits, then closed.
+    Qt_dialogs dialogs(&f);
+    Qt::TextFormat shown = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->textFormat();
+        box->accept();
+    });
+    dialogs.message_box("<b>File</b> 8800.eep\r\ncannot be read");
+    EXPECT_EQ(shown, Qt::PlainText);
+    QStringList prompts;
+    QTimer::singleShot(0, [&] {
+        auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(prompt, nullptr);
+        for (const QLabel* l : prompt->findChildren<QLabel*>()) {
+            if (l->textFormat() == Qt::PlainText) prompts << l->text();
+        }
+        prompt->setTextValue("2418.eep");
+        prompt->accept();
+    });
+    EXPECT_EQ(dialogs.input_box("<i>Name</i>\r\nof the file", "Read EEP", "8800.eep"), "2418.eep");
+    EXPECT_EQ(prompts, QStringList{"<i>Name</i>\nof the file"});
 }

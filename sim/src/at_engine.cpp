@@ -51,6 +51,19 @@ At_answer message_list() {
                   kOk});
 }
 
+// The two stored messages of AT+CMGL; the first one's text can be chosen.
+At_answer read_message(std::string_view index, const Gsm_network& network) {
+    if (index == "1") {
+        return plain({"+CMGR: \"REC READ\",\"+15550100001\",,\"26/12/08,09:15:00+04\"",
+                      network.first_sms, kOk});
+    }
+    if (index == "2") {
+        return plain(
+            {"+CMGR: \"REC UNREAD\",\"+15550100002\",,\"26/12/09,11:30:00+04\"", "6157 s", kOk});
+    }
+    return plain({"+CMS ERROR: 321"});  // invalid memory index
+}
+
 At_answer signal_quality(int rssi, bool real_forms) {
     // The bit error rate is not known either when the signal is not.
     const int ber = rssi == kRssiUnknown ? kRssiUnknown : 0;
@@ -223,6 +236,9 @@ At_answer answer_at_command(std::string_view raw_line, At_session& session,
     if (command == "AT+CCLK?") return plain({"+CCLK: \"26/12/09,12:00:00+04\"", kOk});
     if (command == "AT+CSCA?") return sms_centre(network);
     if (command == "AT+CMGL" || command.starts_with("AT+CMGL=")) return message_list();
+    if (command.starts_with("AT+CMGR=")) {
+        return read_message(trim_blanks(line.substr(std::string_view("AT+CMGR=").size())), network);
+    }
     if (command.starts_with("AT+CMGD=")) return plain({kOk});
     if (command.starts_with("AT+CMGS=")) {
         const std::string_view address =

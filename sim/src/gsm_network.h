@@ -73,6 +73,7 @@ struct Gsm_network {
     // +CREG report inside the answer, start-up reports inside ATI's answer, no blank after
     // the colons.
     bool real_forms = false;
+    std::string first_sms = "IN1 ALARM";  // the text AT+CMGR=1 reads (any bytes but CR, LF)
 };
 
 // The rssi the query-th AT+CSQ (counting from 1) answers at this uptime.

@@ -16,7 +16,7 @@ const char* const kUsage =
     "                 [--delay-ms T] [--stay] [--quiet-lines] [--fault NAME[=ARGS]]...\n"
     "                 [--signal N|ramp:A-B/S|noise:C,W|drops:C/N] [--sim ready|pin|puk|absent]\n"
     "                 [--reg home|roaming|denied|searching|search-then-home:S]\n"
-    "                 [--operator NAME] [--slow-engine MS] [--sms-memory USED/TOTAL]\n"
+    "                 [--operator NAME] [--sms TEXT] [--slow-engine MS] [--sms-memory USED/TOTAL]\n"
     "                 [--sms-centre NUMBER|none] [--supply MV] [--iccid "
     "DIGITS[@ccid|@qccid|@scid]]\n"
     "                 [--ussd-reply [ucs2:][menu:]TEXT] [--real-forms]\n";
@@ -104,10 +104,16 @@ std::optional<Registration_script> parse_registration(std::string_view text) {
     return Registration_script{Registration::home, std::chrono::seconds(*seconds)};
 }
 
-// It goes between quotes in +COPS: no quote in it, nothing unprintable.
+// It goes between quotes in +COPS: no quote in it, and no line end, which would cut the line.
+// Other bytes are allowed: a network can name itself anything, escape sequences included.
 bool operator_name(std::string_view text) {
     return !text.empty() &&
-           std::ranges::all_of(text, [](char c) { return c >= ' ' && c < 0x7F && c != '"'; });
+           std::ranges::none_of(text, [](char c) { return c == '"' || c == '\r' || c == '\n'; });
+}
+
+// One line of its own in +CMGR's answer.
+bool message_text(std::string_view text) {
+    return std::ranges::none_of(text, [](char c) { return c == '\r' || c == '\n'; });
 }
 
 bool digits(std::string_view text) {
@@ -215,8 +221,15 @@ std::string apply(Options& o, std::string_view name, const std::string& value) {
         }
         o.network.registration = *registration;
     } else if (name == "--operator") {
-        if (!operator_name(value)) return "--operator needs a name without quotes";
-        o.network.operator_name = value;
+        const Decoded name_bytes = decode_escapes(value);
+        if (!name_bytes.ok() || !operator_name(name_bytes.bytes)) {
+            return "--operator needs a name without quotes or line ends";
+        }
+        o.network.operator_name = name_bytes.bytes;
+    } else if (name == "--sms") {
+        const Decoded text = decode_escapes(value);
+        if (!text.ok() || !message_text(text.bytes)) return "--sms needs a text without line ends";
+        o.network.first_sms = text.bytes;
     } else if (name == "--sms-memory") {
         const auto parts = split(value, '/');
         const auto used = parts ? to_int(parts->first, 0, 255) : std::nullopt;

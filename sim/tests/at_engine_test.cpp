@@ -68,6 +68,17 @@ TEST(AtEngine, AbsentSimAndNoOperatorUnlessRegistered) {
     EXPECT_EQ(answer("AT+COPS?", s, n), "+COPS: 0\r\nOK\r\n");
 }
 
+TEST(AtEngine, ReadsTheStoredMessagesByIndex) {
+    At_session s;
+    Gsm_network n;
+    n.first_sms = "\x1B[2JALARM";
+    EXPECT_EQ(answer("AT+CMGR=1", s, n),
+              "+CMGR: \"REC READ\",\"+15550100001\",,\"26/12/08,09:15:00+04\"\r\n"
+              "\x1B[2JALARM\r\nOK\r\n");
+    EXPECT_EQ(answer("at+cmgr=2", s, n).find("6157 s\r\nOK\r\n"), 60U);
+    EXPECT_EQ(answer("AT+CMGR=3", s, n), "+CMS ERROR: 321\r\n");
+}
+
 TEST(AtEngine, IdentitiesAreFifteenDigits) {
     At_session s;
     for (const char* command : {"AT+CGSN", "AT+GSN", "AT+CIMI"}) {

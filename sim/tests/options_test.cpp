@@ -72,6 +72,11 @@ TEST(Options, GsmNetwork) {
     EXPECT_NE(with("--reg", "search-then-home:0").error.find("search-then-home:S"),
               std::string::npos);
     EXPECT_NE(with("--operator", "A\"B").error, "");
+    EXPECT_NE(with("--operator", "A\\x22B").error, "");
+    EXPECT_NE(with("--operator", "A\\rB").error, "");
+    EXPECT_EQ(with("--operator", "\\x1B[2JNET").options.network.operator_name, "\x1B[2JNET");
+    EXPECT_EQ(with("--sms", "\\x1B]2;X\\x07hi").options.network.first_sms, "\x1B]2;X\x07hi");
+    EXPECT_NE(with("--sms", "two\\nlines").error, "");
 
     const Gsm_network full = with("--sms-memory", "30/30").options.network;
     EXPECT_EQ(full.sms_used, 30);
