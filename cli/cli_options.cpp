@@ -3,11 +3,13 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
 
 #include "gsm/ussd_decode.h"
 #include "serial/serial_control.h"
 
 namespace {
+constexpr double kMaxTimeoutSeconds = 24 * 60 * 60;
 const QStringList kCommands{"ports", "read", "write", "verify", "update", "send", "status"};
 
 bool is_com_number(const QString& port, int* n = nullptr) {
@@ -44,7 +46,9 @@ QString check(const Cli_options& o, const QStringList& positional) {
         if (o.at_line.isEmpty() == o.cmd_line.isEmpty()) {
             return QStringLiteral("send needs --at LINE or --cmd LINE");
         }
-        if (o.timeout_ms <= 0) return QStringLiteral("--timeout must be more than 0 seconds");
+        if (o.timeout_ms <= 0) {
+            return QStringLiteral("--timeout must be more than 0 seconds, at most a day");
+        }
         return positional.isEmpty() ? QString() : "send takes no file";
     }
     if (o.command == "read") {
@@ -106,8 +110,12 @@ Parsed_options parse_options(const QStringList& args) {
     o.no_record = p.isSet(no_record);
     o.at_line = p.value(at);
     o.cmd_line = p.value(cmd);
+    // A day at most: beyond that the milliseconds no longer fit (and "1e99" or "nan" would
+    // not convert at all).
     const double seconds = p.value(timeout).toDouble(&number);
-    o.timeout_ms = number ? int(seconds * 1000) : 0;
+    o.timeout_ms = number && seconds > 0 && seconds <= kMaxTimeoutSeconds
+                       ? int(std::lround(seconds * 1000))
+                       : 0;
     o.engine = p.value(engine);
     if (p.isSet(follow)) {
         const int s = p.value(follow).toInt(&number);

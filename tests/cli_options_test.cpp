@@ -29,6 +29,18 @@ TEST(Cli_options, RefusesWhatCannotRunAndNamesEachBoardsFiles) {
     EXPECT_EQ(error_of({"send", "--port", "1", "--at", "AT", "--ussd", "*100#"}),
               "--ussd is for status");
     EXPECT_EQ(parse_options({"status", "--port", "1", "--ussd", "*100#"}).options.ussd, "*100#");
+    // A timeout is milliseconds inside: a day at most, rounded, never a number that does not fit.
+    for (const char* bad : {"0", "-1", "nan", "inf", "1e99", "86400.001", "two"}) {
+        EXPECT_EQ(error_of({"send", "--port", "1", "--at", "AT", "--timeout", bad}),
+                  "--timeout must be more than 0 seconds, at most a day")
+            << bad;
+    }
+    EXPECT_EQ(parse_options({"send", "--port", "1", "--at", "AT", "--timeout", "2.999"})
+                  .options.timeout_ms,
+              2999);
+    EXPECT_EQ(parse_options({"send", "--port", "1", "--at", "AT", "--timeout", "86400"})
+                  .options.timeout_ms,
+              86400000);
 
     const Parsed_options ok = parse_options(
         {"read", "--port", "/dev/ttyUSB0", "--port", "3", "--out", "2418-{port}.eep"});
