@@ -31,6 +31,7 @@ Exit_code upload_code(Upload_end end) {
         case Upload_end::done:
             return Exit_code::success;
         case Upload_end::board_refused:
+        case Upload_end::line_damaged:  // "#!" is a loader error code too
         case Upload_end::hardware_mismatch:
             return Exit_code::board_refused;
         case Upload_end::file_failed:
