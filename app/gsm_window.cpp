@@ -98,6 +98,7 @@ Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     tick_sound->setToolTip(QStringLiteral("Ticks faster the stronger the signal"));
     save_csv = new QPushButton(QStringLiteral("Save as CSV"));
     ask_credit = new QPushButton(QStringLiteral("Ask credit..."));
+    ask_credit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     ask_credit->setToolTip(
         QStringLiteral("Asks the network for the SIM's credit with the operator's code "
                        "(USSD, *100# unless you give another); asks you first"));
@@ -128,6 +129,7 @@ Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* credit_row = new QHBoxLayout;
     credit_row->addWidget(ask_credit);
     credit_row->addWidget(credit, 1);
+    credit_row->addStretch(0);  // the button keeps to the left while no answer is shown
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(facts_);
     layout->addWidget(verdict);

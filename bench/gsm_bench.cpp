@@ -28,31 +28,45 @@ void run_for(
 
 }  // namespace
 
-// The six queries of the check, from Ctrl+G to the last fact in the log: the engine answers
-// at once, so the whole is the tool's and the link's time.
-static void BM_gsm_check_six_queries(benchmark::State& state) {
+// The whole check, from Ctrl+G to the last fact in the log: all twelve queries, since the
+// simulated engine knows only the third way of asking for the SIM's number. Arg: the
+// engine's own time for each answer (0: at once); the figure is the check's time less the
+// engine's answer times, i.e. the tool's and the link's own.
+static void BM_gsm_check_twelve_queries(benchmark::State& state) {
+    const int engine_ms = int(state.range(0));
     QTemporaryDir dir;
     const QString old_dir = QDir::currentPath();
     QDir::setCurrent(dir.path());
     Sim_process sim;
-    if (!sim.start(dir.path(), 3, {"--quiet-lines"})) {
+    if (!sim.start(dir.path(), 3,
+                   {"--quiet-lines", "--iccid", "89860012345678901234@scid", "--slow-engine",
+                    QString::number(engine_ms)})) {
         state.SkipWithError("the simulator did not start");
         return;
     }
+    constexpr int kQueries = 12;
     Sim_window window;
     Gsm_check& check = window.form.gsm_check();
     for (auto _ : state) {
         const double wall0 = wall_seconds();
         check.start();  // clears the verdict until the last answer is in
-        run_for(window, 10000, [&] { return !check.window().verdict->text().isEmpty(); });
+        run_for(window, 60000, [&] { return !check.window().verdict->text().isEmpty(); });
         const double wall = wall_seconds() - wall0;
         state.SetIterationTime(wall);
         state.counters["check_ms"] = 1e3 * wall;
+        state.counters["less_engine_ms"] = 1e3 * wall - kQueries * engine_ms;
     }
+    // All twelve went out: the identity came through the last of its three queries.
+    if (!sim.saw("event console AT^SCID")) state.SkipWithError("AT^SCID was not asked");
     check.window().close();
     QDir::setCurrent(old_dir);
 }
-BENCHMARK(BM_gsm_check_six_queries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_gsm_check_twelve_queries)
+    ->Arg(0)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The meter following the signal every 2 s for 30 s, both windows shown: the share of one
 // core the process takes meanwhile.

@@ -159,8 +159,10 @@ ROWS += [
 ]
 
 ROWS += [
-    ("^BM_gsm_check_six_queries/", "GSM check: six queries against the simulator (engine at once)",
+    ("^BM_gsm_check_twelve_queries/0/", "GSM check: twelve queries against the simulator (engine at once)",
      "check_ms", "ms", "< 1000", lambda v: v < 1000),
+    ("^BM_gsm_check_twelve_queries/100/", "GSM check: twelve queries, engine 100 ms an answer: less its 1.2 s",
+     "less_engine_ms", "ms", "< 1000", lambda v: v < 1000),
     ("^BM_gsm_meter_polling_2s/", "GSM meter: polling every 2 s, both windows shown, 30 s",
      "cpu_pct_of_core", "% of a core", "< 0.5", lambda v: v < 0.5),
 ]

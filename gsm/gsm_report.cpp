@@ -90,15 +90,16 @@ QString iccid_text(const QString& iccid) {
 // or why none did.
 QString identity_line(const std::vector<const Query_answer*>& asked,
                       std::optional<QString>& iccid) {
-    const QString label = QStringLiteral("GSM SIM identity");
-    for (const Query_answer* a : asked) {
-        if (const auto r = reply(*a, {}, gsm::decode_iccid)) {
-            iccid = gsm::decode_iccid(r->line);
-            return label + QStringLiteral(": ") + r->line + QStringLiteral(" = ") +
-                   iccid_text(*iccid);
-        }
+    const QString label = QStringLiteral("GSM SIM identity: ");
+    const auto told = std::find_if(asked.begin(), asked.end(), [](const Query_answer* a) {
+        return reply(*a, {}, gsm::decode_iccid).has_value();
+    });
+    if (told == asked.end()) {
+        return label + no_figure(*asked.back(), QStringLiteral("ICCID"), true);
     }
-    return label + QStringLiteral(": ") + no_figure(*asked.back(), QStringLiteral("ICCID"), true);
+    const QString line = reply(**told, {}, gsm::decode_iccid)->line;
+    iccid = gsm::decode_iccid(line);
+    return label + line + QStringLiteral(" = ") + iccid_text(*iccid);
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "gsm/ussd_request.h"
 
+#include <algorithm>
+
 #include "gsm/gsm_decode.h"
 #include "serial/event_services.h"
 
@@ -69,11 +71,11 @@ void Ussd_request::asked(const std::vector<Query_answer>& answers) {
     }
     const Query_answer& request = answers.back();
     // Some engines report the answer before their OK.
-    for (const QString& line : request.lines) {
-        if (gsm::decode_cusd(line)) {
-            answered(line);
-            return;
-        }
+    const auto early = std::find_if(request.lines.begin(), request.lines.end(),
+                                    [](const QString& line) { return gsm::decode_cusd(line); });
+    if (early != request.lines.end()) {
+        answered(*early);
+        return;
     }
     if (request.final_answer == QLatin1String("OK")) {
         step_ = Step::waiting;

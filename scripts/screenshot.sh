@@ -2,7 +2,9 @@
 # Renders the window under a virtual X server, talking to the board simulator, and saves
 # docs/screenshot.png (after start), docs/screenshot-examples.png (the command examples
 # list open), docs/screenshot-eeprom-read.png (an EEPROM read in progress) and
-# docs/screenshot-gsm.png (the GSM check and its meter following a climbing signal).
+# docs/screenshot-gsm.png (the GSM check and its meter following a climbing signal) and
+# docs/screenshot-gsm-sms-full.png (the check of that board, whose SMS memory is full, with
+# the credit asked for).
 # Usage: scripts/screenshot.sh [OUTPUT_FOLDER]   (default: docs)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -74,8 +75,11 @@ int main(int argc, char** argv) {
         "M35    Last selected GSM Engine.\r\n");
     settings.close();
     Sim_process sim;
-    // The engine's signal climbs slowly, for the meter's picture.
-    if (!sim.start(work.path(), 1, {QStringLiteral("--signal"), QStringLiteral("ramp:3-27/2")})) {
+    // The engine's signal climbs slowly, for the meter's picture; its SIM's SMS memory is
+    // full, the fault the GSM check names first.
+    if (!sim.start(work.path(), 1,
+                   {QStringLiteral("--signal"), QStringLiteral("ramp:3-27/2"),
+                    QStringLiteral("--sms-memory"), QStringLiteral("30/30")})) {
         return fail("the board simulator did not start");
     }
     QDir::setCurrent(work.path());
@@ -118,13 +122,29 @@ int main(int argc, char** argv) {
     form.gsm_check().start();
     run_events_for(1500);
     Gsm_window& gsm = form.gsm_check().window();
-    gsm.resize(480, 560);
+    gsm.resize(560, 640);
     gsm.interval->setValue(1);
     gsm.follow->setChecked(true);
     run_events_for(24000);
     if (form.gsm_check().readings().size() < 10) return fail("the meter took no readings");
     // A second top-level window has no place of its own on a bare X server: render it.
     if (!gsm.grab().save(out.filePath(QStringLiteral("screenshot-gsm.png")))) {
+        return fail("cannot save");
+    }
+    gsm.follow->setChecked(false);
+
+    // The check again once the signal is good, and the credit asked for: what the check's
+    // window says of a board whose SMS memory is full.
+    form.gsm_check().start();
+    run_events_for(1500);
+    window.dialogs.answer(QStringLiteral("*100#"));
+    form.gsm_check().confirm = [](const QString&) { return true; };
+    QTest::mouseClick(gsm.ask_credit, Qt::LeftButton);
+    run_events_for(1500);
+    if (!gsm.verdict->text().startsWith(QLatin1String("SMS memory full"))) {
+        return fail("the check did not find the full SMS memory");
+    }
+    if (!gsm.grab().save(out.filePath(QStringLiteral("screenshot-gsm-sms-full.png")))) {
         return fail("cannot save");
     }
     gsm.close();
