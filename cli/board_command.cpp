@@ -12,6 +12,7 @@
 #include "eeprom/backup_file.h"
 #include "eeprom/eep_file_sink.h"
 #include "eeprom/eeprom_read.h"
+#include "eeprom/hex_digits.h"
 #include "eeprom/image_diff.h"
 #include "eeprom/memory_sink.h"
 #include "gsm/gsm_queries.h"
@@ -20,12 +21,26 @@
 #include "serial/board_dialogue.h"
 #include "serial/failures.h"
 #include "transfer/transfer_buttons.h"
+#include "upload/update_check.h"
 #include "upload/update_vimbo.h"
 #include "upload/write_check.h"
 
 using namespace transfer_buttons;
 
 namespace {
+// "0010: 12 -> 5A, 0011: 00 -> FF", at most the first few.
+QString difference_text(const std::vector<Byte_difference>& changed) {
+    constexpr std::size_t kShown = 8;
+    QStringList parts;
+    for (std::size_t i = 0; i < changed.size() && i < kShown; ++i) {
+        const Byte_difference& d = changed[i];
+        parts << eep::hex_text(d.address, 4) + QStringLiteral(": ") + eep::hex_text(d.file, 2) +
+                     QStringLiteral(" -> ") + eep::hex_text(d.board, 2);
+    }
+    if (changed.size() > kShown) parts << QStringLiteral("...");
+    return parts.join(QStringLiteral(", "));
+}
+
 Exit_code upload_code(Upload_end end) {
     switch (end) {
         case Upload_end::done:
@@ -145,10 +160,17 @@ Exit_code Board_command::refused_file() {
     }
     if (c == "update") {
         QFile file(name);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const QByteArray content =
+            file.open(QIODevice::ReadOnly) ? file.read(kMaxUpdateFileBytes + 1) : QByteArray();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
             result_.message = QStringLiteral("Update file refused: ") + name +
                               QStringLiteral(" cannot be read (") + file.errorString() +
                               QStringLiteral(").");
+            return Exit_code::file_refused;
+        }
+        update_check_ = check_update(content);
+        if (!update_check_.sound()) {
+            result_.message = update_refusal(name, update_check_);
             return Exit_code::file_refused;
         }
         result_.bytes = file.size();
@@ -158,11 +180,13 @@ Exit_code Board_command::refused_file() {
 
 Exit_code Board_command::board_ending(Exit_code otherwise) const {
     if (interrupted_) return Exit_code::interrupted;
+    if (in_loader_) return Exit_code::board_in_loader;
     if (silent_ || stopped_answering_) return Exit_code::board_silent;
     return otherwise;
 }
 
 QString Board_command::last_line() const {
+    if (in_loader_) return Eeprom_dump::in_loader_text();
     if (silent_) {
         return options_.wait_reset ? QStringLiteral("the board did not sign on within 60 s")
                                    : QStringLiteral("the board did not sign on within 10 s");
@@ -170,22 +194,37 @@ QString Board_command::last_line() const {
     return view_.lines().isEmpty() ? QString() : view_.lines().last();
 }
 
+// One reply timeout in the middle of a dump means the board stopped answering; its loader's
+// sign-on means it has no firmware to dump with. Either ends the dump at once, which the
+// window's read would leave waiting.
+void Board_command::watch_dump_log() {
+    view_.on_log = [this](const QString& line) {
+        if (line == Eeprom_dump::in_loader_text()) {
+            in_loader_ = true;
+        } else if (line == Eeprom_dump::no_reply_text()) {
+            stopped_answering_ = true;
+        } else {
+            return;
+        }
+        // Not from inside the dump's own step: the cancel runs on the loop's next turn.
+        stop_soon_->set_interval(0);
+        stop_soon_->set_enabled(true);
+    };
+}
+
 Exit_code Board_command::read() {
-    const QString& name = result_.file;
+    return read_into(result_.file);
+}
+
+// The read of Read EEP into a backup of that name; a board that stops answering is given up.
+Exit_code Board_command::read_into(const QString& name) {
     const eep::Model* model = eep::model_for_name(QFileInfo(name).fileName());
     if (!model) return Exit_code::usage;
     QString eeprom_file = name;
     Eeprom_read procedure(board_.link(), view_, eeprom_file);
     const Cancel_scope scope(cancel_);
     const int mark = int(view_.lines().size());
-    // One reply timeout in the middle of the read means the board stopped answering.
-    view_.on_log = [this](const QString& line) {
-        if (line != Eeprom_dump::no_reply_text() || stopped_answering_) return;
-        stopped_answering_ = true;
-        // Not from inside the read's own step: the cancel runs on the loop's next turn.
-        stop_soon_->set_interval(0);
-        stop_soon_->set_enabled(true);
-    };
+    watch_dump_log();
     try {
         reset_board([&procedure] { procedure.cancel(); });
         procedure.run(*model, name);
@@ -208,27 +247,10 @@ Exit_code Board_command::read() {
     return board_ending(Exit_code::board_silent);
 }
 
+// The backup checked before the port opened, sent whole; with --retries again from the
+// reset as often as a try ends in a way worth another.
 Exit_code Board_command::write() {
-    const QString& name = result_.file;
-    QString chosen = name;
-    QString eeprom_file = name;
-    bool abort = false;
-    Upload_procedure procedure(board_.link(), view_, Upload_names{chosen, eeprom_file, abort});
-    const Cancel_scope scope(cancel_);
-    if (!check_before_write(name, procedure.checked(), view_, board_.dialogs(), board_.pump())) {
-        return Exit_code::file_refused;
-    }
-    make_busy(view_, Transfer_button::write_eeprom, colors::kMagenta);
-    try {
-        reset_board([&abort] { abort = true; });
-    } catch (const Runtime_failure&) {
-        make_idle(view_, Transfer_button::write_eeprom);
-        return Exit_code::board_silent;
-    }
-    procedure.Update_vimbo();
-    watch_->set_enabled(false);
-    result_.hardware_id = procedure.hardware_id().mid(1);
-    const Exit_code code = board_ending(upload_code(procedure.last_end()));
+    const Exit_code code = with_retries([this] { return write_once(); });
     if (code != Exit_code::success) return code;
     if (options_.no_verify) {
         result_.message = QStringLiteral("#@ Eeprom upload to RQMxx succesfull!");
@@ -237,34 +259,166 @@ Exit_code Board_command::write() {
     return verify();
 }
 
+Exit_code Board_command::write_once() {
+    const QString& name = result_.file;
+    QString chosen = name;
+    QString eeprom_file = name;
+    bool abort = false;
+    Upload_procedure procedure(board_.link(), view_, Upload_names{chosen, eeprom_file, abort});
+    const Cancel_scope scope(cancel_);
+    procedure.checked().arm(name, backup_.content);
+    make_busy(view_, Transfer_button::write_eeprom, colors::kMagenta);
+    return run_upload(procedure, abort);
+}
+
+// With --backup the EEPROM is read into the backup first (no update without it) and read
+// again after the update, to tell what the update changed and how to put it back.
 Exit_code Board_command::update() {
+    const QString backup = output_for(options_.backup, result_.port);
+    if (!options_.backup.isEmpty()) {
+        const Exit_code read = read_into(backup);
+        if (read != Exit_code::success) {
+            result_.message = QStringLiteral("Update not started: the backup could not be read (") +
+                              last_line() + QStringLiteral(")");
+            return read;
+        }
+        result_.backup = backup;
+    }
+    const Exit_code code = with_retries([this] { return update_once(); });
+    if (code != Exit_code::success || options_.backup.isEmpty()) return code;
+    compare_parameters(backup);
+    return code;
+}
+
+Exit_code Board_command::update_once() {
     QString chosen = result_.file;
     QString eeprom_file;
     bool abort = false;
     Upload_procedure procedure(board_.link(), view_, Upload_names{chosen, eeprom_file, abort});
     const Cancel_scope scope(cancel_);
+    // The lines checked before the port opened are the lines sent.
+    if (update_check_.records) procedure.preset_update(chosen, update_check_);
     board_.received().Rx_reply.clear();
+    return run_upload(procedure, abort);
+}
+
+// One transfer from the reset to its end, read back as an exit code.
+Exit_code Board_command::run_upload(Upload_procedure& procedure, bool& abort) {
     try {
         reset_board([&abort] { abort = true; });
     } catch (const Runtime_failure&) {
+        make_idle(view_, Transfer_button::write_eeprom);
+        last_end_ = Upload_end::no_reply;
         return Exit_code::board_silent;
     }
     procedure.Update_vimbo();
     watch_->set_enabled(false);
+    last_end_ = procedure.last_end();
     result_.hardware_id = procedure.hardware_id().mid(1);
-    return board_ending(upload_code(procedure.last_end()));
+    return board_ending(upload_code(last_end_));
+}
+
+// A try that ended because the board went silent, went away or found a line damaged on the
+// way is worth another: the same transfer may well pass. A refused line, file or hardware id
+// would be refused again, and Ctrl+C is the user's.
+bool Board_command::worth_another_try(Exit_code code) const {
+    if (interrupted_) return false;
+    return code == Exit_code::board_silent || last_end_ == Upload_end::line_damaged;
+}
+
+Exit_code Board_command::with_retries(const std::function<Exit_code()>& transfer) {
+    const int tries = options_.retries + 1;
+    for (result_.tries = 1;; ++result_.tries) {
+        silent_ = false;
+        const Exit_code code = transfer();
+        if (result_.tries >= tries || !worth_another_try(code)) return code;
+        note(QStringLiteral("try %1 of %2 failed: %3")
+                 .arg(result_.tries)
+                 .arg(tries)
+                 .arg(last_line()));
+        if (!board_.port().PortOpen() && !wait_for_port()) {
+            note(QStringLiteral("the port did not come back within %1 s; no further try")
+                     .arg(options_.wait_port_ms / 1000));
+            return code;
+        }
+        note(QStringLiteral("try %1 of %2: resetting the board and starting again")
+                 .arg(result_.tries + 1)
+                 .arg(tries));
+    }
+}
+
+// An unplugged board's port is looked for as the window looks for it (the serial control
+// reopens it when the device is back), up to --wait-port seconds.
+bool Board_command::wait_for_port() {
+    bool expired = false;
+    const std::unique_ptr<Window_timer> limit =
+        board_.events().make_timer([&expired] { expired = true; });
+    limit->set_interval(options_.wait_port_ms);
+    limit->set_enabled(true);
+    note(QStringLiteral("waiting up to %1 s for the port to come back")
+             .arg(options_.wait_port_ms / 1000));
+    board_.pump().wait_until([&] { return board_.port().PortOpen() || expired || interrupted_; });
+    return board_.port().PortOpen() && !interrupted_;
+}
+
+void Board_command::note(const QString& text) {
+    view_.told(text);
+    if (on_note) on_note(text);
+}
+
+// After an update with --backup: the EEPROM read again and compared with the backup read
+// before. The update stands either way; the differences say what it changed.
+void Board_command::compare_parameters(const QString& backup_name) {
+    const QString done = QStringLiteral("#@ Software Update to RQMxx succesfull!");
+    const Backup_file before = load_backup(backup_name);
+    if (!before.sound()) {
+        result_.message =
+            done + QStringLiteral(" The backup cannot be compared: ") + before.fault();
+        return;
+    }
+    std::vector<Byte_difference> changed;
+    const Exit_code compared = compare_board(before, changed);
+    result_.parameters_changed = changed;
+    result_.parameters_compared =
+        compared == Exit_code::success || compared == Exit_code::differences;
+    if (!result_.parameters_compared) {
+        result_.message = done + QStringLiteral(" The parameters could not be read back (") +
+                          last_line() +
+                          QStringLiteral("); compare them later: vimbo-cli verify --port ") +
+                          result_.port + QLatin1Char(' ') + backup_name;
+        return;
+    }
+    if (changed.empty()) {
+        result_.message = done + QStringLiteral(" The parameters are unchanged (") +
+                          QFileInfo(backup_name).fileName() + QStringLiteral(").");
+        return;
+    }
+    result_.message =
+        done + QStringLiteral(" The update changed %1 parameter bytes: ").arg(changed.size()) +
+        difference_text(changed) + QStringLiteral(". To put them back: vimbo-cli write --port ") +
+        result_.port + QLatin1Char(' ') + backup_name;
 }
 
 // The compare of a right click on Write EEP: the read's own dialogue into memory, given up
 // after one reply timeout, then every differing byte, against the backup checked before the
 // port opened.
 Exit_code Board_command::verify() {
-    const Backup_file& backup = backup_;
+    const Exit_code code = compare_board(backup_, result_.differences);
+    if (code == Exit_code::success || code == Exit_code::differences) {
+        result_.bytes = qsizetype(backup_.image.bytes.size());
+    }
+    return code;
+}
+
+// The board's EEPROM read into memory and every byte that differs from the backup's.
+Exit_code Board_command::compare_board(const Backup_file& backup,
+                                       std::vector<Byte_difference>& differences) {
     Eeprom_dump dump(board_.link(), view_, Transfer_button::write_eeprom);
     Memory_sink board;
     bool cancelled = false;
     const Cancel_scope scope(cancel_);
     make_busy(view_, Transfer_button::write_eeprom, colors::kMagenta);
+    watch_dump_log();
     try {
         reset_board([this, &cancelled] {
             cancelled = true;
@@ -284,6 +438,7 @@ Exit_code Board_command::verify() {
     } catch (const Runtime_failure&) {
         board.abandon();
     }
+    view_.on_log = nullptr;
     watch_->set_enabled(false);
     make_idle(view_, Transfer_button::write_eeprom);
     view_.set_progress(-1);
@@ -293,11 +448,9 @@ Exit_code Board_command::verify() {
     const eep::Image_diff diff = eep::diff_images(backup.image.bytes, board.bytes());
     result_.message = eep::compare_verdict(backup.name, backup.image.bytes, board.bytes(), diff);
     view_.log(result_.message);
-    result_.bytes = board.bytes().size();
     for (const eep::Diff_run& differing : diff.runs) {
         for (int a = differing.start; a < differing.start + differing.length; ++a) {
-            result_.differences.push_back(
-                {a, quint8(backup.image.bytes[a]), quint8(board.bytes()[a])});
+            differences.push_back({a, quint8(backup.image.bytes[a]), quint8(board.bytes()[a])});
         }
     }
     return diff.same() ? Exit_code::success : Exit_code::differences;

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "eeprom/eep_format.h"
 #include "gsm/ussd_decode.h"
 #include "serial/serial_control.h"
 
@@ -60,6 +61,23 @@ QString check(const Cli_options& o, const QStringList& positional) {
         return {};
     }
     if (positional.size() != 1) return o.command + QStringLiteral(" needs one file");
+    if (o.retries < 0) return QStringLiteral("--retries takes 0 to 99");
+    if (o.wait_port_ms < 0) return QStringLiteral("--wait-port takes 1 to 3600 seconds");
+    if (o.command != "update" && o.command != "write" &&
+        (o.retries > 0 || o.wait_port_ms != kDefaultWaitPortMs)) {
+        return QStringLiteral("--retries and --wait-port are for update and write");
+    }
+    if (!o.backup.isEmpty()) {
+        if (o.command != "update") return QStringLiteral("--backup is for update");
+        if (!eep::model_for_name(QFileInfo(output_for(o.backup, o.ports.first())).fileName())) {
+            return QStringLiteral(
+                "--backup needs a backup's name: 24.., 64.. or 88.. (the "
+                "controller type)");
+        }
+        if (o.ports.size() > 1 && !o.backup.contains(QLatin1String("{port}"))) {
+            return QStringLiteral("several boards need {port} in --backup");
+        }
+    }
     return {};
 }
 }  // namespace
@@ -82,10 +100,13 @@ Parsed_options parse_options(const QStringList& args) {
     const QCommandLineOption follow("follow", "", "SECONDS");
     const QCommandLineOption ussd("ussd", "", "CODE");
     const QCommandLineOption child("child");
+    const QCommandLineOption retries("retries", "", "N", "0");
+    const QCommandLineOption wait_port("wait-port", "", "SECONDS");
+    const QCommandLineOption backup("backup", "", "FILE");
     const QCommandLineOption help(QStringList{"help", "h"});
     const QCommandLineOption version("version");
     p.addOptions({port, out, baud, wait_reset, no_verify, json, quiet, no_record, at, cmd, timeout,
-                  engine, follow, ussd, child, help, version});
+                  engine, follow, ussd, child, retries, wait_port, backup, help, version});
 
     Parsed_options r;
     if (!p.parse(QStringList{QStringLiteral("vimbo-cli")} + args)) {
@@ -123,6 +144,13 @@ Parsed_options parse_options(const QStringList& args) {
     }
     o.ussd = p.value(ussd);
     o.child = p.isSet(child);
+    const int tries_again = p.value(retries).toInt(&number);
+    o.retries = number && tries_again >= 0 && tries_again <= 99 ? tries_again : -1;
+    if (p.isSet(wait_port)) {
+        const int s = p.value(wait_port).toInt(&number);
+        o.wait_port_ms = number && s >= 1 && s <= 3600 ? s * 1000 : -1;
+    }
+    o.backup = p.value(backup);
     o.file = o.command == "read" ? p.value(out) : positional.value(0);
     r.error = check(o, positional);
     if (r.error.isEmpty() && p.isSet(ussd)) {
@@ -156,7 +184,8 @@ Commands:
   read   --port P ... --out FILE.eep   read the board's EEPROM into a backup
   write  --port P ... FILE.eep         check the backup whole, write it, verify the board
   verify --port P ... FILE.eep         compare the board's EEPROM with the backup
-  update --port P ... FILE.upd         send a firmware update (hardware id checked)
+  update --port P ... FILE.upd         check the update file whole, then send it (hardware
+                                       id checked); [--retries N] [--backup FILE.eep]
   send   --port P (--at LINE | --cmd LINE)
                                        AT mode or PC command mode, then one line; prints
                                        the lines received until OK, ERROR or +CME ERROR
@@ -176,6 +205,15 @@ Options:
       --baud RATE     the port's rate, 8N1 (default 9600)
       --wait-reset    wait up to 60 s for a board you power-cycle instead of resetting it
       --no-verify     write: do not read the board back afterwards
+      --retries N     update, write: when the board stops answering, is unplugged or
+                      reports a line damaged on the way (#!), reset it and start the whole
+                      transfer again, up to N times (0-99; default 0). A file the board
+                      refuses (#?, #*), a refused file and a wrong hardware id are final
+      --wait-port S   with --retries: wait up to S seconds (1-3600, default 30) for an
+                      unplugged board's port to come back
+      --backup FILE   update: read the EEPROM into this backup (24.., 64.. or 88..;
+                      {port} as in --out) before the update, read it again afterwards and
+                      list the parameters the update changed
       --timeout S     send: seconds to wait for the answer (default 2)
       --engine NAME   send, status: the GSM engine as in vimbo.set (an "ic" engine takes
                       "}" alone)
@@ -195,6 +233,8 @@ Exit codes:
   5    the board refused (a loader error code, a hardware id mismatch)
   6    the backup or update file was refused (missing, unreadable or damaged)
   7    the backup could not be written
+  8    read, verify: the board signed on from its loader, not its firmware (an update
+       was cut off: update it again)
   9    status: the board cannot do its job: the SIM is not ready, the engine is not
        registered, the SMS memory is full or there is no SMS centre; the JSON's
        gsm.problems says which (sim, registration, sms-memory-full, no-sms-centre;

@@ -3,6 +3,8 @@
 #include <QStringList>
 
 // One vimbo-cli command line, read and checked.
+inline constexpr int kDefaultWaitPortMs = 30000;
+
 struct Cli_options {
     QString command;  // ports, read, write, verify, update, send, status
     QStringList ports;
@@ -20,6 +22,10 @@ struct Cli_options {
     QString ussd;        // status --ussd: the operator's code for the credit; empty: not asked
     QString engine;      // the GSM engine, as the window's engine box (an "ic" one takes "}" alone)
     bool child = false;  // one board of several, run by the first process
+    int retries = 0;     // update, write: whole transfers started again after a loss
+    int wait_port_ms =
+        kDefaultWaitPortMs;  // how long a retry waits for an unplugged port to come back
+    QString backup;          // update --backup: the EEPROM read into it before, compared after
 };
 
 struct Parsed_options {

@@ -12,6 +12,7 @@ enum class Exit_code : int {
     board_refused = 5,    // the board's loader refused a line, or the hardware id differs
     file_refused = 6,     // the backup or update file is missing, damaged or unreadable
     output_failed = 7,    // the backup could not be written
+    board_in_loader = 8,  // read, verify: the board's loader signed on, not its firmware
     gsm_not_ready = 9,    // status: the board cannot do its job (SIM, registration, SMS memory
                           // full, no SMS centre); the report's problem words say which
     interrupted = 130,    // Ctrl+C (or a stop signal)

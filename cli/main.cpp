@@ -87,6 +87,10 @@ Board_result run_one(const Cli_options& o, const QString& port, bool several) {
     if (!o.json && !o.child) print_out_line(port_base_name(port) + ": " + doing(o, port));
     Board_command command(o, port, board, view);
     if (!o.json && !o.child) command.on_line = [](const QString& line) { print_out_line(line); };
+    // The notes hold the board's last line and file names: printed as lines from outside.
+    command.on_note = [&port](const QString& text) {
+        print_err_line(port_base_name(port) + QStringLiteral(": ") + text);
+    };
     const Interrupt_watch watch([&] { command.interrupt(); });
     const Board_result result = command.run();
     progress.clear();

@@ -25,6 +25,8 @@ QString result_word(Exit_code code) {
             return QStringLiteral("file-refused");
         case Exit_code::output_failed:
             return QStringLiteral("output-failed");
+        case Exit_code::board_in_loader:
+            return QStringLiteral("board-in-loader");
         case Exit_code::gsm_not_ready:
             return QStringLiteral("gsm-not-ready");
         case Exit_code::interrupted:
@@ -32,6 +34,26 @@ QString result_word(Exit_code code) {
     }
     return QStringLiteral("unknown");
 }
+
+namespace {
+QJsonArray differences_json(const std::vector<Byte_difference>& differences) {
+    QJsonArray all;
+    for (const Byte_difference& d : differences) {
+        all.append(QJsonObject{{"address", d.address}, {"file", d.file}, {"board", d.board}});
+    }
+    return all;
+}
+
+std::vector<Byte_difference> differences_from_json(const QJsonValue& value) {
+    std::vector<Byte_difference> all;
+    for (const QJsonValue& v : value.toArray()) {
+        const QJsonObject d = v.toObject();
+        all.push_back(
+            {d.value("address").toInt(), d.value("file").toInt(), d.value("board").toInt()});
+    }
+    return all;
+}
+}  // namespace
 
 QJsonObject result_json(const Board_result& r) {
     QJsonObject o{{"port", r.port},
@@ -44,12 +66,15 @@ QJsonObject result_json(const Board_result& r) {
                   {"hardware_id", r.hardware_id.isEmpty() ? QJsonValue() : r.hardware_id},
                   {"message", r.message}};
     if (r.command == "verify" || r.command == "write") {
-        QJsonArray differences;
-        for (const Byte_difference& d : r.differences) {
-            differences.append(
-                QJsonObject{{"address", d.address}, {"file", d.file}, {"board", d.board}});
-        }
-        o.insert("differences", differences);
+        o.insert("differences", differences_json(r.differences));
+    }
+    if ((r.command == "update" || r.command == "write") && r.tries > 0) {
+        o.insert("tries", r.tries);
+    }
+    if (!r.backup.isEmpty()) {
+        o.insert("backup", r.backup);
+        if (r.parameters_compared)
+            o.insert("parameters_changed", differences_json(r.parameters_changed));
     }
     if (r.command == "send" || r.command == "status") {
         o.insert("received", QJsonArray::fromStringList(r.received));
@@ -67,11 +92,11 @@ Board_result result_from_json(const QJsonObject& o) {
     r.bytes = o.value("bytes").toInteger();
     r.seconds = o.value("seconds").toDouble();
     r.hardware_id = o.value("hardware_id").toString();
-    for (const QJsonValue& v : o.value("differences").toArray()) {
-        const QJsonObject d = v.toObject();
-        r.differences.push_back(
-            {d.value("address").toInt(), d.value("file").toInt(), d.value("board").toInt()});
-    }
+    r.differences = differences_from_json(o.value("differences"));
+    r.tries = o.value("tries").toInt();
+    r.backup = o.value("backup").toString();
+    r.parameters_compared = o.contains("parameters_changed");
+    r.parameters_changed = differences_from_json(o.value("parameters_changed"));
     for (const QJsonValue& v : o.value("received").toArray()) r.received.append(v.toString());
     r.message = o.value("message").toString();
     return r;

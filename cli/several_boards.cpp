@@ -31,6 +31,12 @@ QStringList child_arguments(const Cli_options& o, const QString& port) {
     if (o.wait_reset) a << QStringLiteral("--wait-reset");
     if (o.no_verify) a << QStringLiteral("--no-verify");
     if (o.no_record) a << QStringLiteral("--no-record");
+    // Each board retries on its own, so one that needs it holds none of the others back.
+    if (o.retries > 0) a << QStringLiteral("--retries") << QString::number(o.retries);
+    if (o.wait_port_ms != kDefaultWaitPortMs) {
+        a << QStringLiteral("--wait-port") << QString::number(o.wait_port_ms / 1000);
+    }
+    if (!o.backup.isEmpty()) a << QStringLiteral("--backup") << output_for(o.backup, port);
     return a;
 }
 
