@@ -277,3 +277,154 @@ TEST_F(Cli_pty_test, EscapeSequencesFromTheEngineNeverReachTheTerminalOrTheRecor
     EXPECT_FALSE(record.contains('\x07'));
     EXPECT_FALSE(record.contains('\x9B'));
 }
+
+namespace {
+// A firmware update as a large controller's toolchain writes it, with "#" for the colon: an
+// extended linear address (0x10000, beyond any EEPROM), data records, the end record.
+QByteArray firmware_update(int records) {
+    QByteArray file = "#020000040001F9\r\n";
+    for (int r = 0; r < records; ++r) {
+        QByteArray bytes;
+        for (int i = 0; i < 16; ++i) bytes.append(char((r * 31 + i * 7) & 0xFF));
+        const int address = r * 16;
+        int sum = 16 + (address >> 8) + (address & 0xFF);
+        for (char b : bytes) sum += quint8(b);
+        file +=
+            "#10" + QByteArray::number(address, 16).rightJustified(4, '0').toUpper() + "00" +
+            bytes.toHex().toUpper() +
+            QByteArray::number((256 - (sum & 0xFF)) & 0xFF, 16).rightJustified(2, '0').toUpper() +
+            "\r\n";
+    }
+    return file + "#00000001FF\r\n";
+}
+}  // namespace
+
+// A damaged update file never reaches the board; an update cut off leaves the board in its
+// loader, which the read and the compare name (exit 8), and the next complete update brings
+// it back.
+TEST_F(Cli_pty_test, ADamagedUpdateIsRefusedACutOffOneLeavesTheLoaderNamedUntilUpdated) {
+    ASSERT_TRUE(sim_.start(dir_.path(), 1, {"--fault", "loader-reply=12,#!"}));
+    QByteArray damaged = firmware_update(20);
+    damaged.chop(13);  // the end record is gone: cut off after line 21
+    put("2418.upd", damaged);
+    const Run refused = cli({"update", "--port", "com1", "2418.upd"});
+    EXPECT_EQ(refused.code, 6);
+    EXPECT_TRUE(refused.out.contains(
+        "com1: file-refused: Update refused: 2418.upd ends at line 21 without its end record: "
+        "the file is cut off"))
+        << refused.out.toStdString();
+    EXPECT_FALSE(sim_.saw("event signon"));  // nothing was sent
+
+    put("2418.upd", firmware_update(20));
+    EXPECT_EQ(cli({"update", "--port", "com1", "2418.upd"}).code, 5);  // "#!" at line 12
+    ASSERT_TRUE(sim_.saw("event firmware-incomplete"));
+    const QString loader =
+        "The board signed on from its loader (0xD0), not its firmware: was an update cut off? "
+        "Press UPDATE with the board's update file.";
+    const Run read = cli({"read", "--port", "com1", "--out", "2418.eep", "--json"});
+    EXPECT_EQ(read.code, 8);
+    EXPECT_EQ(json_of(read).at(0).toObject()["result"].toString(), "board-in-loader");
+    EXPECT_EQ(json_of(read).at(0).toObject()["message"].toString(), loader);
+    EXPECT_FALSE(QFile::exists(path("2418.eep")));
+    put("2418.eep", backup_images::backup("2418.eep", backup_images::pattern(1024, 1)));
+    const Run verify = cli({"verify", "--port", "com1", "2418.eep"});
+    EXPECT_EQ(verify.code, 8);
+    EXPECT_TRUE(verify.out.contains("com1: board-in-loader: " + loader))
+        << verify.out.toStdString();
+    const QByteArray record =
+        bytes_of("logs/vimbo-" + QDate::currentDate().toString("yyyy-MM-dd") + ".log");
+    EXPECT_TRUE(record.contains(loader.toLatin1()));
+
+    ASSERT_TRUE(sim_.command("fault clear"));
+    EXPECT_EQ(cli({"update", "--port", "com1", "2418.upd"}).code, 0);
+    EXPECT_TRUE(sim_.saw("event firmware-complete"));
+    EXPECT_EQ(cli({"read", "--port", "com1", "--out", "2418.eep"}).code, 0);
+}
+
+// --retries starts the whole update again after an unplug at 60 % (once the port is back)
+// and after a loader that went silent; a refused line is never tried again. One board that
+// needs a retry does not hold another back.
+TEST_F(Cli_pty_test, RetriesAfterAnUnplugOrASilentLoaderButNotAfterARefusedLine) {
+    ASSERT_TRUE(sim_.start(dir_.path(), 1, {"--fault", "loader-unplug=25"}));
+    put("2418.upd", firmware_update(40));  // 42 lines: line 25 is 60 %
+    const Run unplugged =
+        cli({"update", "--port", "com1", "--retries", "2", "2418.upd", "--json"}, [&](QProcess&) {
+            ASSERT_TRUE(sim_.wait_for_line("event unplug"));
+            ASSERT_TRUE(sim_.command("fault clear"));
+            ASSERT_TRUE(sim_.command("replug"));
+        });
+    EXPECT_EQ(unplugged.code, 0) << unplugged.err.toStdString();
+    EXPECT_EQ(json_of(unplugged).at(0).toObject()["tries"].toInt(), 2);
+    EXPECT_TRUE(
+        unplugged.err.contains("com1: try 1 of 3 failed: Upload stopped after line 25 of "
+                               "42: the port was lost."))
+        << unplugged.err.toStdString();
+    // The port came back while the try waited for its answer: no wait for it after.
+    EXPECT_TRUE(unplugged.err.contains("com1: try 2 of 3: resetting the board and starting again"));
+
+    // Unplugged and never back: the wait ends at --wait-port.
+    ASSERT_TRUE(sim_.command("fault loader-unplug 5"));
+    const Run gone = cli(
+        {"update", "--port", "com1", "--retries", "1", "--wait-port", "2", "2418.upd", "--json"});
+    EXPECT_EQ(gone.code, 4);
+    EXPECT_EQ(json_of(gone).at(0).toObject()["tries"].toInt(), 1);
+    EXPECT_TRUE(gone.err.contains("com1: the port did not come back within 2 s; no further try"))
+        << gone.err.toStdString();
+    ASSERT_TRUE(sim_.command("fault clear"));
+    ASSERT_TRUE(sim_.command("replug"));
+
+    // A refused line ("#?") would be refused again: one try only.
+    ASSERT_TRUE(sim_.command("fault loader-reply 3 #?"));
+    const Run header = cli({"update", "--port", "com1", "--retries", "3", "2418.upd", "--json"});
+    EXPECT_EQ(header.code, 5);
+    EXPECT_EQ(json_of(header).at(0).toObject()["tries"].toInt(), 1);
+    ASSERT_TRUE(sim_.command("fault clear"));
+
+    // The loader goes silent on board 1; board 2 is not held back by its retry.
+    ASSERT_TRUE(sim2_.start(dir_.path(), 2));
+    ASSERT_TRUE(sim_.command("fault loader-silent 10"));
+    const Run both =
+        cli({"update", "--port", "com1", "--port", "com2", "--retries", "1", "2418.upd", "--json"},
+            [&](QProcess&) {
+                ASSERT_TRUE(sim_.wait_for_line("event loader-line 10", 20000));
+                ASSERT_TRUE(sim_.command("fault clear"));
+            });
+    EXPECT_EQ(both.code, 0) << both.err.toStdString();
+    const QJsonArray results = json_of(both);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results.at(0).toObject()["tries"].toInt(), 2);
+    EXPECT_EQ(results.at(1).toObject()["tries"].toInt(), 1);
+    EXPECT_LT(results.at(1).toObject()["seconds"].toDouble() + 4,
+              results.at(0).toObject()["seconds"].toDouble());
+    EXPECT_TRUE(
+        both.err.contains("com1: try 1 of 2 failed: Upload stopped after line 10 of 42: "
+                          "no reply from the board."))
+        << both.err.toStdString();
+}
+
+// --backup: the EEPROM read before the update and again after it; what the update changed
+// is listed with how to put it back, and the update still counts as done.
+TEST_F(Cli_pty_test, BackupBeforeAnUpdateListsTheParametersItChanged) {
+    ASSERT_TRUE(sim_.start(dir_.path(), 1, {"--fault", "update-sets=0010,5A"}));
+    put("2418.upd", firmware_update(8));
+    const Run update =
+        cli({"update", "--port", "com1", "--backup", "2418before.eep", "2418.upd", "--json"});
+    EXPECT_EQ(update.code, 0) << update.out.toStdString();
+    const QJsonObject u = json_of(update).at(0).toObject();
+    EXPECT_EQ(u["result"].toString(), "ok");
+    EXPECT_EQ(u["backup"].toString(), "2418before.eep");
+    const QJsonArray changed = u["parameters_changed"].toArray();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).toObject()["address"].toInt(), 0x10);
+    EXPECT_EQ(changed.at(0).toObject()["file"].toInt(), (0x10 * 7 + 3) & 0xFF);
+    EXPECT_EQ(changed.at(0).toObject()["board"].toInt(), 0x5A);
+    EXPECT_EQ(u["message"].toString(),
+              "#@ Software Update to RQMxx succesfull! The update changed 1 parameter bytes: "
+              "0010: 73 -> 5A. To put them back: vimbo-cli write --port com1 2418before.eep");
+    const Backup_file before = load_backup(path("2418before.eep"));
+    ASSERT_TRUE(before.sound());
+    EXPECT_EQ(quint8(before.image.bytes[0x10]), 0x73);
+
+    // The backup's name says the board's size.
+    EXPECT_EQ(cli({"update", "--port", "com1", "--backup", "7718.eep", "2418.upd"}).code, 2);
+}
