@@ -39,6 +39,7 @@ class Timed_port : public Qt_port_backend {
   public:
     explicit Timed_port(Line_split& split) : split_(split) {}
     bool write(const QByteArray& bytes) override {
+        if (bytes == QByteArray(1, char(0xB2))) start_byte_at = wall_seconds();
         if (bytes.endsWith('\r')) {
             line_sent_at.push_back(wall_seconds());
             split_.note(Line_split::output);
@@ -54,6 +55,7 @@ class Timed_port : public Qt_port_backend {
         return bytes;
     }
     std::vector<double> line_sent_at, reply_at;
+    double start_byte_at = 0;
 
   private:
     Line_split& split_;

@@ -45,7 +45,8 @@ void report_split(benchmark::UserCounters& counters, const Line_split& split) {
 // An update of a 1000-line file into the board simulator over a pty, through the real port
 // and the real event loop. Timed from the accepted hardware id (the busy button turns green
 // and the title changes) to the clean-up: against the floor of the 35 ms first pause and a
-// 36 ms pause per line, with the simulator answering at once.
+// 36 ms pause per line, with the simulator answering at once. The file's check, from the
+// sign-on to the start byte, is timed on its own and added for the goal with the check.
 // Returns what went wrong, or nothing; the figures go into counters.
 static QString upload_once(bool shown, benchmark::UserCounters& counters) {
     QTemporaryDir dir;
@@ -72,9 +73,14 @@ static QString upload_once(bool shown, benchmark::UserCounters& counters) {
     Vimbo_form form(Form_services{events, std::move(port), &dialogs, &editor, [] {}});
     // Timer1 and the receive notification note their moments too.
     split.watch(form.Timer1.get());
-    form.MSerial.OnComm = [&form, &split, on_comm = form.MSerial.OnComm] {
+    double sign_on_at = 0;
+    form.MSerial.OnComm = [&form, &split, &sign_on_at, on_comm = form.MSerial.OnComm] {
         const bool had_request = form.state.Rx_reply == QLatin1String("#$");
         on_comm();
+        if (sign_on_at == 0 && form.state.Rx_reply.startsWith(QLatin1Char('#')) &&
+            form.state.Rx_reply.size() >= 2 && form.state.Rx_reply[1].unicode() == 0xBE) {
+            sign_on_at = wall_seconds();
+        }
         if (!had_request && form.state.Rx_reply == QLatin1String("#$")) {
             split.note(Line_split::mailbox);
         }
@@ -131,6 +137,11 @@ static QString upload_once(bool shown, benchmark::UserCounters& counters) {
         const double sim_s = std::accumulate(line_to_reply.begin(), line_to_reply.end(), 0.0) / 1e3;
         counters["sim_reply_s"] = sim_s;
         counters["wall_less_sim_over_floor"] = (wall - sim_s) / kFloorSeconds;
+        // The update file is read and checked between the sign-on and the start byte: its
+        // time counts against the floor too.
+        const double check_s = timed->start_byte_at - sign_on_at;
+        counters["signon_to_start_ms"] = check_s * 1000;
+        counters["with_check_less_sim_over_floor"] = (wall + check_s - sim_s) / kFloorSeconds;
         report_split(counters, split);
     }
     sim.stop();

@@ -173,6 +173,8 @@ Exit_code Board_command::refused_file() {
             result_.message = update_refusal(name, update_check_);
             return Exit_code::file_refused;
         }
+        // Said at once on stderr; the transfer logs it into the record when it opens the file.
+        if (!update_check_.records && on_note) on_note(unchecked_update_note(name));
         result_.bytes = file.size();
     }
     return Exit_code::success;

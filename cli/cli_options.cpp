@@ -105,8 +105,9 @@ Parsed_options parse_options(const QStringList& args) {
     const QCommandLineOption backup("backup", "", "FILE");
     const QCommandLineOption help(QStringList{"help", "h"});
     const QCommandLineOption version("version");
-    p.addOptions({port, out, baud, wait_reset, no_verify, json, quiet, no_record, at, cmd, timeout,
-                  engine, follow, ussd, child, retries, wait_port, backup, help, version});
+    p.addOptions({port,      out,     baud,      wait_reset, no_verify, json,   quiet,
+                  no_record, at,      cmd,       timeout,    engine,    follow, ussd,
+                  child,     retries, wait_port, backup,     help,      version});
 
     Parsed_options r;
     if (!p.parse(QStringList{QStringLiteral("vimbo-cli")} + args)) {
