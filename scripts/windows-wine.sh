@@ -15,12 +15,14 @@ in_wine() {
 # Tahoma (Wine ships it in its own fonts folder, which the prefix does not search) for the
 # dialogs and the buttons, and Courier New, Arial and Times New Roman as their Liberation
 # metric twins (Debian's fonts-liberation); without them everything draws in a serif face.
+# Wine's bold Tahoma is left out: drawn large under Wine, some of its letters came out
+# mangled (the GSM check's verdict), while Wine's emboldened regular Tahoma draws them well.
 fresh_prefix_with_setup() {
     local prefix=$1 setup=$2
     rm -rf "$prefix"
     in_wine "$prefix" 120 wineboot -i >/dev/null 2>&1 || true
     in_wine "$prefix" 120 wine "$setup" /S
-    cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/"
+    cp /usr/share/wine/fonts/tahoma.ttf "$prefix/drive_c/windows/Fonts/"
     local key='HKCU\Software\Wine\Fonts\Replacements' font
     for font in "Courier New=Liberation Mono" "Arial=Liberation Sans" \
                 "Times New Roman=Liberation Serif"; do
