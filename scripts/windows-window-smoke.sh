@@ -196,11 +196,13 @@ window_smoke() {
         fi
         sim_command replug || window_failed "the simulator did not replug"
         expect_record "replugged: the port opened again" 'COMM:3 is back: ' 15
-        face=$(com_usb_face_when not "$orange_red")
-        if [ "$face" != "$orange_red" ]; then
-            echo "  ok: \"Com/usb\" has its normal face again ($face)"
-        else
-            window_failed "\"Com/usb\" is still orange-red after the return"
+        if [ "$face" = "$orange_red" ]; then
+            face=$(com_usb_face_when not "$orange_red")
+            if [ "$face" != "$orange_red" ]; then
+                echo "  ok: \"Com/usb\" has its normal face again ($face)"
+            else
+                window_failed "\"Com/usb\" is still orange-red after the return"
+            fi
         fi
     fi
 
