@@ -28,8 +28,10 @@ xvfb_start() {
     Xvfb -displayfd 9 -noreset -nolisten tcp -screen 0 1024x768x24 -fbdir "$work" \
         9>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 50); do
+    # Up to 30 s: on a loaded machine its start alone has taken more than 5.
+    for _ in $(seq 300); do
         [ -s "$number_file" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
     done
     [ -s "$number_file" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; return 1; }
