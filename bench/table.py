@@ -188,9 +188,11 @@ NOTES = """\
   children's resource use; the update runs its commands in the benchmark's process with the
   same timed port as the window's update, so that the simulator's replies can be taken off.
   A board's time in the four-board run is the one its own process reports (`seconds`).
-- GSM check and meter: the simulator's engine answers at once, so the check's time is the
-  tool's and the pty's own (a real engine adds its answer times to it); the meter's share
-  is the process's CPU over 30 s of polling with the window and the check's window shown.
+- GSM check and meter: the whole check, all twelve queries (the simulated engine gives the
+  SIM's number only to the third way of asking, AT^SCID). With the engine answering at once
+  the check's time is the tool's and the pty's own; with 100 ms an answer (`--slow-engine
+  100`) the figure is the check's time less those 12 x 100 ms. The meter's share is the
+  process's CPU over 30 s of polling with the window and the check's window shown.
 - Start-up: the probe (`bench/startup_probe.cpp`) starts exactly as the program does and
   reports once its window's first picture has been painted and flushed; it runs in an empty
   folder, so no settings file is read and no port opened. No issue sets a start-up goal; 1 s
