@@ -91,8 +91,9 @@ TEST_F(Gsm_check_test, SimIdentityFallbackAndTheVerdictNamesTheWorstFaultFirst) 
     answers_["AT+CCID"] = "ERROR\r\n";
     answers_["AT+QCCID"] = "+CME ERROR: 100\r\n";
     answers_["AT^SCID"] = "^SCID: 89860012345678901234\r\nOK\r\n";
-    answers_["AT+CSQ"] = "+CSQ: 5,0\r\nOK\r\n";
-    answers_["AT+CSCA?"] = "+CSCA: \"\",129\r\nOK\r\n";
+    // The command echoed twice, and CR alone ending the lines.
+    answers_["AT+CSQ"] = "AT+CSQ\r\nAT+CSQ\r\n+CSQ: 5,0\r\nOK\r\n";
+    answers_["AT+CSCA?"] = "+CSCA: \"\",129\rOK\r";
     answers_["AT+CPMS?"] = "+CPMS: \"SM\",30,30,\"SM\",30,30,\"SM\",30,30\r\nOK\r\n";
     answers_["AT+CBC"] = "+CBC: 0,10,3400\r\nOK\r\n";
     answers_["AT+CREG?"] = "+CREG: 1,\"00C3\",\"1A2B\"\r\n+CREG: 2,3,\"00C3\",\"1A2B\"\r\nOK\r\n";
@@ -107,6 +108,10 @@ TEST_F(Gsm_check_test, SimIdentityFallbackAndTheVerdictNamesTheWorstFaultFirst) 
         log.contains("GSM SIM identity: ^SCID: 89860012345678901234 = ICCID "
                      "89860012345678901234"));
     EXPECT_TRUE(log.contains("GSM network: +CREG: 2,3,\"00C3\",\"1A2B\" = registration denied"));
+    EXPECT_TRUE(
+        log.contains("GSM signal: +CSQ: 5,0 = -103 dBm, 2 of 5 bars, too weak for reliable SMS"));
+    EXPECT_TRUE(
+        log.contains("GSM SMS centre: +CSCA: \"\",129 = no SMS centre: the board cannot send SMS"));
     EXPECT_TRUE(
         log.contains("GSM SMS memory: +CPMS: \"SM\",30,30,\"SM\",30,30,\"SM\",30,30 = "
                      "SMS memory full: new SMS commands cannot arrive (SM 30 of 30)"));
