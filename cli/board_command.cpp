@@ -278,11 +278,11 @@ Exit_code Board_command::write_once() {
 Exit_code Board_command::update() {
     const QString backup = output_for(options_.backup, result_.port);
     if (!options_.backup.isEmpty()) {
-        const Exit_code read = read_into(backup);
-        if (read != Exit_code::success) {
+        const Exit_code backed_up = read_into(backup);
+        if (backed_up != Exit_code::success) {
             result_.message = QStringLiteral("Update not started: the backup could not be read (") +
                               last_line() + QStringLiteral(")");
-            return read;
+            return backed_up;
         }
         result_.backup = backup;
     }
