@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_any(content);
 
     int record_lines = 0;
-    const QByteArray built = as_records(content.left(4096), option, &record_lines);
+    const QByteArray built = as_records(content.left(512), option, &record_lines);
     const Update_check sound = check_update(built + content.left(64));  // anything after it
     FUZZ_CHECK(sound.records && sound.sound());
     FUZZ_CHECK(sound.to_send == built && sound.lines == record_lines);

@@ -33,7 +33,7 @@ TEST(Update_check, RecordsOfAnyCountAndTypes00To05PassDamageIsRefusedByLine) {
     EXPECT_EQ(good.to_send, sound);
     EXPECT_EQ(good.lines, 4);
     // Any line end the transfer knows; an empty line is sent as ever.
-    for (const QByteArray end : {"\n", "\r", "\r\n"}) {
+    for (const QByteArray& end : {QByteArray("\n"), QByteArray("\r"), QByteArray("\r\n")}) {
         const QByteArray content = file_of({kData16, "", kEnd}, end);
         EXPECT_TRUE(check_update(content).sound()) << end.toHex().toStdString();
         EXPECT_EQ(check_update(content).lines, 3);
@@ -94,8 +94,8 @@ TEST(Update_check, RecordsOfAnyCountAndTypes00To05PassDamageIsRefusedByLine) {
               "file");
 
     // Another syntax is not checked: the board judges its lines.
-    for (const QByteArray other : {QByteArray("L1\r\n#10\r\n"), QByteArray(":00000001FF\r\n"),
-                                   QByteArray(), QByteArray("\r\n\r\n")}) {
+    for (const QByteArray& other : {QByteArray("L1\r\n#10\r\n"), QByteArray(":00000001FF\r\n"),
+                                    QByteArray(), QByteArray("\r\n\r\n")}) {
         const Update_check check = check_update(other);
         EXPECT_FALSE(check.records);
         EXPECT_TRUE(check.sound());
