@@ -1,8 +1,9 @@
 # Makes the Debian package of the build with CPack and checks it as a technician's machine
 # would take it: named vimbo_<VERSION>_<arch>.deb with that version, exactly the installed
 # files under /usr, Depends naming Qt 6 and the C++ runtime, the unpacked programs finding
-# every library they need outside the build, the unpacked tool starting, and (when LINTIAN
-# names Debian's checker) no error or warning from it.
+# every library they need outside the build, the unpacked tool starting, the programs hardened
+# when the build is (HARDENED), and (when LINTIAN names Debian's checker) no error or warning
+# from it, nor a note on hardening.
 set(scratch "${BUILD_DIR}/package-check")
 file(REMOVE_RECURSE "${scratch}")
 
@@ -116,13 +117,42 @@ if(NOT result EQUAL 124)
   message(FATAL_ERROR "the unpacked vimbo ended (${result}) instead of running:\n${err}")
 endif()
 
-# Debian's own checker: not one error or warning (its notes, the I: lines, do not count).
+# A hardened build (HARDENED: Debian's flags, cmake/debian-hardening.cmake): every program is
+# position independent (an ELF of type DYN), its relocations read-only after start (a
+# GNU_RELRO segment) and bound at once (BIND_NOW), its stack protected (__stack_chk_fail).
+# Fortify changes only the calls whose buffer size is known and not proved safe at compile
+# time, so a program may hold none: lintian judges each one below, and at least one program
+# shows the checked forms (__*_chk), the sign that -D_FORTIFY_SOURCE reached the compiler.
+if(HARDENED)
+  set(checked_forms "")
+  foreach(program vimbo vimbo-cli vimbo_sim)
+    run_or_fail("readelf ${program}" readelf -h -l -d --dyn-syms -W "${root}/usr/bin/${program}")
+    foreach(mark "Type: +DYN " "GNU_RELRO" "\\(FLAGS\\) +BIND_NOW" "\\(FLAGS_1\\) +Flags: NOW PIE"
+            "__stack_chk_fail@")
+      if(NOT output MATCHES "${mark}")
+        message(FATAL_ERROR "${program} is not hardened: no ${mark} in readelf's words")
+      endif()
+    endforeach()
+    string(REGEX MATCHALL "__[a-z]+_chk@" found "${output}")
+    list(APPEND checked_forms ${found})
+  endforeach()
+  if(NOT checked_forms)
+    message(FATAL_ERROR "no program calls a fortified function: was -D_FORTIFY_SOURCE=2 given?")
+  endif()
+  message(STATUS "Hardened: PIE, relro, bind-now, stack protector; fortified: ${checked_forms}")
+endif()
+
+# Debian's own checker: not one error or warning (its notes, the I: lines, do not count),
+# and in a hardened build none of its notes on hardening either.
 if(LINTIAN)
-  execute_process(COMMAND "${LINTIAN}" --fail-on error,warning "${deb}"
+  execute_process(COMMAND "${LINTIAN}" -I --fail-on error,warning "${deb}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "lintian finds fault with the package (${result}):\n${out}\n${err}")
   endif()
-  message(STATUS "lintian: no error, no warning")
+  if(HARDENED AND out MATCHES "hardening-no-")
+    message(FATAL_ERROR "lintian finds the programs not hardened:\n${out}")
+  endif()
+  message(STATUS "lintian -I: no error, no warning:\n${out}")
 endif()
 file(REMOVE_RECURSE "${scratch}")

@@ -17,7 +17,8 @@ volatile std::sig_atomic_t g_write_fd = -1;
 extern "C" void on_signal(int /*signal*/) {
     const int saved = errno;
     const char byte = 1;
-    if (g_write_fd >= 0) (void)::write(g_write_fd, &byte, 1);
+    // A full pipe already holds a wake-up: a byte that does not fit is not missed.
+    if (g_write_fd >= 0 && ::write(g_write_fd, &byte, 1) < 0) errno = saved;
     errno = saved;
 }
 
