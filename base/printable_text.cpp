@@ -3,13 +3,15 @@
 #include <algorithm>
 
 namespace {
-bool acts_on_a_terminal(char16_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+// Printable ASCII, most of every line, is told by one comparison.
+constexpr bool acts_on_a_terminal(char16_t c) {
+    if (char16_t(c - 0x20) < 0x5F) return false;
+    if (c < 0xA0) return true;  // C0, DEL, C1
+    return char16_t(c - 0x202A) <= 0x202E - 0x202A || char16_t(c - 0x2066) <= 0x2069 - 0x2066;
 }
 
-bool outside_ascii(char16_t c) {
-    return c < 0x20 || c > 0x7E;
+constexpr bool outside_ascii(char16_t c) {
+    return char16_t(c - 0x20) >= 0x5F;
 }
 
 template <typename Escaped>
@@ -41,10 +43,11 @@ QString written_with(const QString& text, Escaped escaped) {
 }
 }  // namespace
 
+// Lambdas, not the functions' addresses: the test is inlined into the scan of every line.
 QString printable(const QString& text) {
-    return written_with(text, acts_on_a_terminal);
+    return written_with(text, [](char16_t c) { return acts_on_a_terminal(c); });
 }
 
 QString printable_ascii(const QString& text) {
-    return written_with(text, outside_ascii);
+    return written_with(text, [](char16_t c) { return outside_ascii(c); });
 }

@@ -25,6 +25,7 @@
 #include "app/receiver.h"
 #include "app/vimbo_form.h"
 #include "fuzz/fuzz_check.h"
+#include "record/record_file.h"
 #include "serial/port_names.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fakes.h"
@@ -38,8 +39,24 @@ bool has_line_end(const QString& text) {
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
+// The session record's disk: the record formats every line as it would for a file, but
+// nothing reaches the system. With real files each received line cost a write(2), and the
+// record took a third of an input's time while the lines' assembly is what is fuzzed here.
+class Null_record_disk : public Record_disk {
+  public:
+    QString make_folder(const QString&) override { return {}; }
+    QString open_for_append(const QString&) override { return {}; }
+    QString write(const QByteArray& line) override {
+        FUZZ_CHECK(line.endsWith("\r\n") && line.count('\n') == 1);
+        return {};
+    }
+    void sync() override {}
+    void close() override {}
+};
+
 // The window, made once: every input starts from a reset receive state.
 struct Bench {
+    Null_record_disk record_disk;
     Virtual_clock clock;
     Fake_port::Shared port;
     Fake_dialogs dialogs;
@@ -186,8 +203,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     bench = new Bench;
     bench->port.devices.insert(device_for_com_port(3));
     bench->form = std::make_unique<Vimbo_form>(
-        Form_services{bench->clock, std::make_unique<Fake_port>(bench->clock, bench->port),
-                      &bench->dialogs, &bench->editor, [] {}});
+        Form_services{bench->clock,
+                      std::make_unique<Fake_port>(bench->clock, bench->port),
+                      &bench->dialogs,
+                      &bench->editor,
+                      [] {},
+                      {},
+                      &bench->record_disk});
     Vimbo_form& f = *bench->form;
     f.Text_com_number->setText(QStringLiteral("3"));
     f.Text_baud_rate->setText(QStringLiteral("9600"));

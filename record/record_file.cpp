@@ -53,7 +53,7 @@ QByteArray line(const QDateTime& when, char mark, const QString& text) {
     out += ' ';
     out += mark;
     out += ' ';
-    for (QChar c : text) out += c.unicode() < 256 ? char(c.unicode()) : '?';
+    out += text.toLatin1();  // a character beyond 8 bits becomes "?"
     out += "\r\n";
     return out;
 }
