@@ -18,7 +18,8 @@ bool same(const Cli_options& a, const Cli_options& b) {
            a.wait_reset == b.wait_reset && a.no_verify == b.no_verify && a.json == b.json &&
            a.quiet == b.quiet && a.no_record == b.no_record && a.at_line == b.at_line &&
            a.cmd_line == b.cmd_line && a.timeout_ms == b.timeout_ms && a.follow_ms == b.follow_ms &&
-           a.engine == b.engine && a.child == b.child;
+           a.engine == b.engine && a.child == b.child && a.ussd == b.ussd &&
+           a.retries == b.retries && a.wait_port_ms == b.wait_port_ms && a.backup == b.backup;
 }
 
 // The options written back as a command line, every value in the --name=VALUE form and the
@@ -41,6 +42,12 @@ QStringList written(const Cli_options& o) {
         a << QStringLiteral("--follow=") + QString::number(std::max(o.follow_ms, 0) / 1000);
     }
     if (o.child) a << QStringLiteral("--child");
+    if (!o.ussd.isEmpty()) a << QStringLiteral("--ussd=") + o.ussd;
+    a << QStringLiteral("--retries=") + QString::number(o.retries);
+    if (o.wait_port_ms != Cli_options().wait_port_ms) {
+        a << QStringLiteral("--wait-port=") + QString::number(o.wait_port_ms / 1000);
+    }
+    if (!o.backup.isEmpty()) a << QStringLiteral("--backup=") + o.backup;
     if (o.command == "read") {
         a << QStringLiteral("--out=") + o.file;
     } else if (o.command != "ports" && o.command != "send" && o.command != "status") {
