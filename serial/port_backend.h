@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QSerialPort>
 #include <QString>
 #include <functional>
 
@@ -9,6 +10,12 @@ struct Open_error {
     Kind kind = Kind::none;
     QString text;  // the system's own words
 };
+
+// Whether an error the open port reported may mean that its device went away. Drivers name
+// an unplug in more than one way (Windows: a broken pipe comes as an unknown error, access
+// denied as a permission error; Linux: a resource or read error), so every error of a read
+// or a write but a timeout counts; only opening the device again tells.
+bool may_be_lost(QSerialPort::SerialPortError error);
 
 // The raw serial device under the serial control: a real QSerialPort in the program, a
 // scripted fake in the tests. Always 8 data bits, no parity, one stop bit.
@@ -26,5 +33,11 @@ class Port_backend {
     virtual Open_error open_error() const { return {Open_error::Kind::other, {}}; }
 
     std::function<void()> on_ready_read;  // new bytes can be read
-    std::function<void()> on_lost;        // the device went away under an open port
+    // The open port reported an error that may mean its device went away: the port is
+    // closed already, and opening the device again tells whether it is still there.
+    std::function<void()> on_trouble;
+
+  protected:
+    // Each error the open device reports goes through here.
+    void report_error(QSerialPort::SerialPortError error);
 };

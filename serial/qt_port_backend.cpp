@@ -35,12 +35,21 @@ Qt_port_backend::Qt_port_backend() {
     QObject::connect(&port_, &QSerialPort::readyRead, [this] {
         if (on_ready_read) on_ready_read();
     });
-    QObject::connect(&port_, &QSerialPort::errorOccurred,
-                     [this](QSerialPort::SerialPortError e) { error(e); });
+    // An opening reports its own failure by its result; every other error may be a loss.
+    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+        if (!opening_) report_error(e);
+    });
 }
 
 bool Qt_port_backend::open(const QString& device, int baud) {
     open_error_ = {};
+    opening_ = true;
+    const bool opened = open_port(device, baud);
+    opening_ = false;
+    return opened;
+}
+
+bool Qt_port_backend::open_port(const QString& device, int baud) {
     port_.setPortName(device);
     if (!port_.setBaudRate(baud) || !port_.setDataBits(QSerialPort::Data8) ||
         !port_.setParity(QSerialPort::NoParity) || !port_.setStopBits(QSerialPort::OneStop) ||
@@ -75,13 +84,4 @@ bool Qt_port_backend::write(const QByteArray& bytes) {
     // of on a later turn of the loop: one wake-up less for each line a transfer sends.
     port_.flush();
     return true;
-}
-
-// A vanished device (unplugged converter, closed pty) shows as read or resource errors,
-// over and over while the port stays open. Close it at once and report the loss.
-void Qt_port_backend::error(QSerialPort::SerialPortError e) {
-    if (e != QSerialPort::ResourceError && e != QSerialPort::ReadError) return;
-    if (!port_.isOpen()) return;
-    port_.close();
-    if (on_lost) on_lost();
 }

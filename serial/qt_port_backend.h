@@ -16,7 +16,8 @@ class Qt_port_backend : public Port_backend {
     Open_error open_error() const override { return open_error_; }
 
   private:
-    void error(QSerialPort::SerialPortError error);
+    bool open_port(const QString& device, int baud);
     QSerialPort port_;
     Open_error open_error_;
+    bool opening_ = false;
 };

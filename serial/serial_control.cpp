@@ -18,15 +18,19 @@ constexpr int kMaxRun = 256;
 Serial_control::Serial_control(Event_services& events, std::unique_ptr<Port_backend> backend)
     : events_(events), backend_(std::move(backend)) {
     backend_->on_ready_read = [this] { bytes_arrived(); };
-    backend_->on_lost = [this] { lost(); };
+    backend_->on_trouble = [this] { trouble(); };
     return_watch_ = events_.make_timer([this] { look_for_return(); });
     return_watch_->set_interval(kReturnWatchMs);
+    recheck_ = events_.make_timer([this] {
+        recheck_->set_enabled(false);
+        check_device();
+    });
 }
 
 Serial_control::~Serial_control() {
     *alive_ = false;
     backend_->on_ready_read = nullptr;
-    backend_->on_lost = nullptr;
+    backend_->on_trouble = nullptr;
     if (backend_->is_open()) backend_->close();
 }
 
@@ -62,6 +66,7 @@ void Serial_control::set_Device_name(const QString& device) {
 
 void Serial_control::set_PortOpen(bool open) {
     stop_return_watch();
+    end_device_check();
     if (!open) {
         const bool was_open = open_;
         if (open_) backend_->close();
@@ -93,7 +98,6 @@ bool Serial_control::open_device(const QString& device) {
         const Port_info* info = find_port(listed, device);
         identity_ = info ? *info : Port_info{};
     }
-    loss_pending_ = false;
     opened_via_link_ = com_port_link_present(comm_port_);
     rx_.clear();
     rx_pos_ = 0;
@@ -151,19 +155,47 @@ void Serial_control::notify() {
     if (open_ && InBufferCount() > 0) schedule_notification();
 }
 
-// The backend may report loss many times in a row; close once, report once, and do it
-// outside the backend's own signal.
-void Serial_control::lost() {
-    if (!open_ || loss_pending_) return;
-    loss_pending_ = true;
+// The backend has closed the port on an error that may be its device's loss. Whether the
+// device is still there is found out by opening it again, once and writing nothing: on
+// Windows a dead port may stay listed and status calls fail on live ones, so neither tells.
+// Outside the backend's own signal; a port whose errors keep coming is looked at again a
+// watch interval after the last look at the soonest, so that a faulty device cannot keep
+// the loop reopening it.
+void Serial_control::trouble() {
+    if (!open_ || check_pending_) return;
+    check_pending_ = true;
+    const std::int64_t next = last_harmless_ms_ + kReturnWatchMs;
+    const std::int64_t now = events_.now_ms();
+    if (last_harmless_ms_ >= 0 && now < next) {
+        recheck_->set_interval(int(next - now));
+        recheck_->set_enabled(true);
+        return;
+    }
     events_.post([this, alive = alive_] {
-        if (!*alive || !open_ || !loss_pending_) return;
-        set_PortOpen(false);
-        loss_pending_ = false;
-        ++losses_;
-        return_watch_->set_enabled(true);
-        if (OnPortLost) OnPortLost();
+        if (*alive) check_device();
     });
+}
+
+void Serial_control::check_device() {
+    if (!check_pending_) return;
+    check_pending_ = false;
+    if (!open_) return;
+    if (backend_->is_open() || backend_->open(opened_device_, baud_)) {
+        // A passing fault: the port is open as before.
+        last_harmless_ms_ = events_.now_ms();
+        rx_.append(backend_->read_all());
+        if (InBufferCount() > 0) schedule_notification();
+        return;
+    }
+    set_PortOpen(false);
+    ++losses_;
+    return_watch_->set_enabled(true);
+    if (OnPortLost) OnPortLost();
+}
+
+void Serial_control::end_device_check() {
+    check_pending_ = false;
+    if (recheck_->enabled()) recheck_->set_enabled(false);
 }
 
 void Serial_control::stop_return_watch() {

@@ -42,6 +42,9 @@ class Serial_control {
     // the event loop (and a procedure waiting in it) looks at the state before the next.
     std::function<bool()> EndOfRun;
     // Raised once when the device disappears under the open port; the port is closed then.
+    // Any error of the open port's read or write but a timeout is taken for a possible loss
+    // and confirmed by opening the device again (nothing written); a passing fault changes
+    // nothing.
     std::function<void()> OnPortLost;
     // Raised when the lost device came back and was opened again with the same settings.
     // Until then it is looked for once a watch interval; any open, close or port change
@@ -70,7 +73,9 @@ class Serial_control {
     void bytes_arrived();
     void schedule_notification();
     void notify();
-    void lost();
+    void trouble();
+    void check_device();
+    void end_device_check();
     bool open_device(const QString& device);
     void stop_return_watch();
     void look_for_return();
@@ -84,7 +89,8 @@ class Serial_control {
     int comm_port_ = 1;
     bool open_ = false;
     bool notification_pending_ = false;
-    bool loss_pending_ = false;
+    bool check_pending_ = false;
+    std::int64_t last_harmless_ms_ = -1;
     bool opened_via_link_ = false;
     bool moved_on_return_ = false;
     QString device_;
@@ -95,6 +101,7 @@ class Serial_control {
     Port_info identity_;
     int losses_ = 0;
     std::unique_ptr<Window_timer> return_watch_;
+    std::unique_ptr<Window_timer> recheck_;
     QByteArray rx_;
     qsizetype rx_pos_ = 0;
 

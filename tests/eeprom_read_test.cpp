@@ -10,6 +10,7 @@
 #include "app/control_table.h"
 #include "eeprom/eeprom_dump.h"
 #include "eeprom/eeprom_read.h"
+#include "serial/port_names.h"
 #include "tests/eeprom_board_fixture.h"
 #include "tests/support/hint_picture.h"
 
@@ -498,7 +499,8 @@ TEST_F(Eeprom_read_test, RunTimeEndingsEachSayWhy) {
     EXPECT_EQ(files_here(), QStringList{"2418.eep"});
     EXPECT_TRUE(is_idle());
 
-    // A send that fails on an open port.
+    // A send that fails on an open port (the converter plugged in again).
+    port_.devices.insert(device_for_com_port(3));
     open_port(3);
     board_.unplug_after = 0;
     answer_and_sign_on("2418.eep");

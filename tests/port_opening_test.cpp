@@ -195,6 +195,7 @@ TEST_F(Port_opening_test, LostDeviceClosesThePortOnceAndPaintsOrangeRed) {
     ASSERT_EQ(log_lines().size(), 2);
     EXPECT_EQ(log_lines().last(), "COMM:3 lost: the device has gone away.");
     // "Com/usb" opens it again once it is back.
+    port_.devices.insert(device_for_com_port(3));
     f.port_opening().Cmd_com_usb_Click();
     EXPECT_TRUE(f.MSerial.PortOpen());
     EXPECT_TRUE(f.Cmd_com_usb->has_normal_face());

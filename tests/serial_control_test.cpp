@@ -90,6 +90,119 @@ TEST_F(Serial_control_test, OneNotificationPerWaitingCharacterUntilTheBufferIsEm
     EXPECT_EQ(serial.InBufferCount(), 0);
 }
 
+// Every error a port can report on a read or a write but a timeout may be its device's loss
+// (Windows drivers name an unplug in several ways; Wine reports a broken pipe as unknown):
+// one reopening, writing nothing, tells. A loss takes the loss path and the return path
+// once; a device still there changes nothing.
+TEST_F(Serial_control_test, EveryErrorButATimeoutIsALossOnlyWhenReopeningFails) {
+    int lost = 0;
+    int back = 0;
+    int closed = 0;
+    serial.OnPortLost = [&] { ++lost; };
+    serial.OnPortBack = [&] { ++back; };
+    serial.Closed = [&] { ++closed; };
+    QString received;
+    serial.OnComm = [&] { received += serial.Input(); };
+    serial.set_CommPort(3);
+    const QString device = device_for_com_port(3);
+    using E = QSerialPort::SerialPortError;
+    const auto report = [&](E error) {
+        if (error == QSerialPort::WriteError) {
+            shared.write_error = error;
+            EXPECT_THROW(serial.Output("AT\r"), Runtime_failure);
+            shared.write_error = QSerialPort::NoError;
+        } else {
+            for (int i = 0; i < 50; ++i) shared.port->fail(error);  // a storm of one kind
+        }
+        clock.run_pending();
+    };
+    const E kinds[] = {QSerialPort::UnknownError,
+                       QSerialPort::PermissionError,
+                       QSerialPort::WriteError,
+                       QSerialPort::ReadError,
+                       QSerialPort::ResourceError,
+                       QSerialPort::DeviceNotFoundError,
+                       QSerialPort::UnsupportedOperationError};
+    int losses = 0;
+    for (const E kind : kinds) {
+        SCOPED_TRACE(kind);
+        serial.set_PortOpen(true);
+        shared.writes.clear();
+        const int opened = shared.open_count;
+
+        // The device is still there: reopened once, and what had come is kept.
+        received.clear();
+        serial.EndOfRun = [&] { return received == "o"; };  // "k" waits in the buffer
+        shared.port->deliver("ok");
+        EXPECT_EQ(received, "o");
+        serial.EndOfRun = nullptr;
+        report(kind);
+        EXPECT_TRUE(serial.PortOpen());
+        EXPECT_TRUE(shared.open);
+        EXPECT_EQ(shared.open_count, opened + 1);
+        EXPECT_EQ(serial.Losses(), losses);
+        EXPECT_EQ(received, "ok");
+        shared.port->deliver("!");
+        EXPECT_EQ(received, "ok!");
+
+        // Gone: the port closes, the loss is told once, the watch brings it back once.
+        clock.advance(Serial_control::kReturnWatchMs);
+        shared.devices.remove(device);
+        closed = 0;
+        report(kind);
+        ++losses;
+        EXPECT_FALSE(serial.PortOpen());
+        EXPECT_FALSE(shared.open);
+        EXPECT_EQ(serial.Losses(), losses);
+        EXPECT_EQ(lost, losses);
+        EXPECT_EQ(closed, 1);
+        EXPECT_EQ(shared.open_count, opened + 1);  // the failed reopening opened nothing
+        shared.devices.insert(device);
+        clock.advance(Serial_control::kReturnWatchMs);
+        EXPECT_TRUE(serial.PortOpen());
+        EXPECT_EQ(back, losses);
+        EXPECT_TRUE(shared.writes.empty());  // nothing written for any of it
+        clock.advance(10 * Serial_control::kReturnWatchMs);
+        EXPECT_EQ(back, losses);
+        serial.set_PortOpen(false);
+        clock.advance(Serial_control::kReturnWatchMs);
+    }
+
+    // A timeout, or a call on a closed port, is no loss: not even reopened.
+    serial.set_PortOpen(true);
+    const int opened = shared.open_count;
+    shared.port->fail(QSerialPort::TimeoutError);
+    shared.port->fail(QSerialPort::NotOpenError);
+    clock.run_pending();
+    EXPECT_TRUE(shared.open);
+    EXPECT_EQ(shared.open_count, opened);
+
+    // A device whose errors keep coming is reopened at most once a watch interval: the
+    // next look waits for the interval since the last, the one after that too.
+    clock.advance(Serial_control::kReturnWatchMs);
+    shared.port->fail(QSerialPort::UnknownError);
+    clock.run_pending();
+    EXPECT_EQ(shared.open_count, opened + 1);
+    const std::int64_t looked_at = clock.now_ms();
+    clock.advance(300);
+    shared.port->fail(QSerialPort::UnknownError);
+    clock.advance(Serial_control::kReturnWatchMs - 300 - 1);
+    EXPECT_EQ(shared.open_count, opened + 1);
+    EXPECT_FALSE(shared.open);  // closed at the error, not yet looked at
+    EXPECT_TRUE(serial.PortOpen());
+    clock.advance(1);
+    EXPECT_EQ(clock.now_ms(), looked_at + Serial_control::kReturnWatchMs);
+    EXPECT_EQ(shared.open_count, opened + 2);
+    EXPECT_TRUE(shared.open);
+    // The user closes the port before a pending look: the look is off.
+    shared.port->fail(QSerialPort::UnknownError);
+    serial.set_PortOpen(false);
+    clock.advance(5 * Serial_control::kReturnWatchMs);
+    EXPECT_EQ(shared.open_count, opened + 2);
+    EXPECT_EQ(serial.Losses(), losses);
+    EXPECT_EQ(lost, losses);
+}
+
 TEST(Port_names, ComLinkInTheCurrentFolderWinsOverTheSerialDevices) {
     QTemporaryDir dir;
     const QString old = QDir::currentPath();

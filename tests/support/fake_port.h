@@ -24,6 +24,8 @@ class Fake_port : public Port_backend {
         int open_count = 0;
         bool open = false;
         bool fail_writes = false;
+        // When set, a write fails and the port reports this error, as QSerialPort does.
+        QSerialPort::SerialPortError write_error = QSerialPort::NoError;
         std::vector<Write> writes;
         QByteArray pending;                               // received, not yet read by the control
         std::function<void(const QByteArray&)> on_write;  // the board's reaction
@@ -52,6 +54,10 @@ class Fake_port : public Port_backend {
     bool is_open() const override { return s_.open; }
     bool write(const QByteArray& bytes) override {
         if (!s_.open || s_.fail_writes) return false;
+        if (s_.write_error != QSerialPort::NoError) {
+            report_error(s_.write_error);
+            return false;
+        }
         s_.writes.push_back({clock_.now_ms(), bytes});
         if (s_.on_write) s_.on_write(bytes);
         return true;
@@ -74,8 +80,12 @@ class Fake_port : public Port_backend {
     void deliver_after(std::int64_t ms, const QByteArray& bytes) {
         clock_.after(ms, [this, bytes] { deliver(bytes); });
     }
+    // The open device reports an error of a read, as QSerialPort would.
+    void fail(QSerialPort::SerialPortError error) { report_error(error); }
+    // The device goes away under the open port, which reports it as Linux does.
     void unplug() {
-        if (on_lost) on_lost();
+        s_.devices.remove(s_.opened_device);
+        fail(QSerialPort::ResourceError);
     }
 
   private:
