@@ -2,6 +2,7 @@
 
 #include "app/backup_window.h"
 #include "app/vimbo_form.h"
+#include "app/window_placement.h"
 
 const char* const Backup_viewer::kNothingPicked =
     "No backup to show: pick one with UPD File? first, then right-click UPD File?.";
@@ -28,6 +29,5 @@ void Backup_viewer::Cmd_show_upd_file_MouseDown(Qt::MouseButton button) {
     }
     Backup_window& w = window();
     w.show_backup(file);
-    w.show();
-    w.raise();
+    show_beside(w, f_);
 }

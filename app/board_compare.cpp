@@ -6,6 +6,7 @@
 #include "app/backup_window.h"
 #include "app/form_transfer_view.h"
 #include "app/vimbo_form.h"
+#include "app/window_placement.h"
 #include "base/colors.h"
 #include "eeprom/backup_file.h"
 #include "eeprom/image_diff.h"
@@ -104,8 +105,7 @@ void Board_compare::run(const Backup_file& backup) {
     if (!diff.same()) {
         Backup_window& w = f_.backup_viewer().window();
         w.show_board(backup, board.bytes());
-        w.show();
-        w.raise();
+        show_beside(w, f_);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "app/modes.h"
 #include "app/user_prefs.h"
 #include "app/vimbo_form.h"
+#include "app/window_placement.h"
 #include "base/colors.h"
 #include "console/mode_commands.h"
 #include "record/session_record.h"
@@ -96,8 +97,7 @@ void Gsm_check::start() {
     const bool ic_case = is_ic_case(f_.Text_module_Id->text());
     if (!ic_case) f_.modes().show_at_mode();
     window_->show_checking();
-    window_->show();
-    window_->raise();
+    show_beside(*window_, f_);
     queries_.start(
         {at_mode_command(ic_case)}, gsm_check_queries(),
         [this](const std::vector<Query_answer>& answers) { reported(answers); }, gsm_check_skips);

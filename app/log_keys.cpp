@@ -13,6 +13,7 @@
 #include "app/log_find.h"
 #include "app/user_prefs.h"
 #include "app/vimbo_form.h"
+#include "app/window_placement.h"
 #include "record/record_file.h"
 #include "record/session_record.h"
 
@@ -74,6 +75,7 @@ bool Log_keys::key(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void Log_keys::find() {
+    place_beside(*find_, f_);  // it takes the keys: they are what it is for
     find_->begin();
 }
 

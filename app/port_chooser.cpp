@@ -12,6 +12,7 @@
 
 #include "app/port_opening.h"
 #include "app/vimbo_form.h"
+#include "app/window_placement.h"
 #include "serial/com_links.h"
 #include "serial/port_rows.h"
 
@@ -175,8 +176,7 @@ void Port_choosing::show_chooser() {
     chooser_->set_com_number(
         default_com_number(f_.Text_com_number->text(), com_links(QDir::current())));
     refresh();
-    if (chooser_->isVisible()) chooser_->raise();  // already open behind the window
-    chooser_->show();
+    show_beside(*chooser_, f_, true);  // a pick: it takes the keys
     refresh_timer_->set_enabled(true);
 }
 

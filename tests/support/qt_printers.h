@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -20,4 +21,7 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 inline void PrintTo(const QColor& c, std::ostream* os) {
     *os << "rgb(" << c.red() << "," << c.green() << "," << c.blue()
         << (c.isValid() ? ")" : " invalid)");
+}
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
 }
