@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <utility>
 
 namespace {
 // QSerialPort names both a device the user may not open and one that another program holds
@@ -37,12 +38,26 @@ Qt_port_backend::Qt_port_backend() {
     });
     // An opening reports its own failure by its result; every other error may be a loss.
     QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-        if (!opening_) report_error(e);
+        if (opening_) return;
+        const bool was_open = port_.isOpen();
+        report_error(e);
+#ifndef Q_OS_WIN
+        // A hang-up (the converter unplugged, a pseudo-terminal's other side closed: a read
+        // or resource error here) proves the loss: a device of the same name may already be
+        // a new one.
+        hung_up_ = was_open && (e == QSerialPort::ResourceError || e == QSerialPort::ReadError);
+#else
+        Q_UNUSED(was_open);
+#endif
     });
 }
 
 bool Qt_port_backend::open(const QString& device, int baud) {
     open_error_ = {};
+    if (std::exchange(hung_up_, false)) {
+        open_error_ = {Open_error::Kind::no_device, QStringLiteral("the device hung up")};
+        return false;
+    }
     opening_ = true;
     const bool opened = open_port(device, baud);
     opening_ = false;
@@ -62,6 +77,7 @@ bool Qt_port_backend::open_port(const QString& device, int baud) {
 }
 
 void Qt_port_backend::close() {
+    hung_up_ = false;
     if (port_.isOpen()) port_.close();
 }
 

@@ -20,4 +20,6 @@ class Qt_port_backend : public Port_backend {
     QSerialPort port_;
     Open_error open_error_;
     bool opening_ = false;
+    // The device hung up: the control's one reopening to check it is answered "gone".
+    bool hung_up_ = false;
 };
