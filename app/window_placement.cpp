@@ -1,6 +1,7 @@
 #include "app/window_placement.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <algorithm>
@@ -87,26 +88,61 @@ QRect place_beside(const Placement_room& room, QSize size, QSize minimum) {
                         std::min(size.height(), std::max(minimum.height(), bottom_margin(room)))});
 }
 
-void place_beside(QWidget& own, const Vimbo_form& main) {
-    if (!own.isVisible()) {
-        // The frame is not known before the first showing: the main window's stands in.
-        const QSize frame = main.frameGeometry().size() - main.size();
-        const QSize size = own.testAttribute(Qt::WA_Resized)
-                               ? own.size()
-                               : own.sizeHint().expandedTo(own.minimumSizeHint());
-        const QPoint column(main.List_1->geometry().right() + 1, 0);
-        const QPoint command_line = main.Text_Cmd->geometry().topLeft();
-        const QRect frame_rect = main.frameGeometry();
-        Placement_room room;
-        room.main = frame_rect;
-        room.screen = main.screen()->availableGeometry();
-        room.may_cover = QRect(QPoint(main.mapToGlobal(column).x(), frame_rect.top()),
-                               QPoint(frame_rect.right(), main.mapToGlobal(command_line).y() - 1));
-        const QSize minimum = own.minimumSizeHint().expandedTo(own.minimumSize());
-        const QRect placed = place_beside(room, size + frame, minimum + frame);
-        own.resize(placed.size() - frame);
-        own.move(placed.topLeft());
+namespace {
+// Moves own (and, with may_resize, sizes it) to its place for size.
+void place_now(QWidget& own, const Vimbo_form& main, QSize size, bool may_resize) {
+    // The frame is not known before the first showing: the main window's stands in.
+    const QSize frame = main.frameGeometry().size() - main.size();
+    const QPoint column(main.List_1->geometry().right() + 1, 0);
+    const QPoint command_line = main.Text_Cmd->geometry().topLeft();
+    const QRect frame_rect = main.frameGeometry();
+    Placement_room room;
+    room.main = frame_rect;
+    room.screen = main.screen()->availableGeometry();
+    room.may_cover = QRect(QPoint(main.mapToGlobal(column).x(), frame_rect.top()),
+                           QPoint(frame_rect.right(), main.mapToGlobal(command_line).y() - 1));
+    const QSize minimum = own.minimumSizeHint().expandedTo(own.minimumSize());
+    const QRect placed = place_beside(room, size + frame, minimum + frame);
+    if (may_resize && placed.size() - frame != own.size()) own.resize(placed.size() - frame);
+    own.move(placed.topLeft());
+    own.setProperty("placed_at", own.pos());
+}
+
+// A window whose contents grow after it opened (the GSM check's report) is placed again
+// for its new size, as long as the user has not moved it.
+class Keep_beside : public QObject {
+  public:
+    Keep_beside(QWidget& own, const Vimbo_form& main) : QObject(&own), own_(own), main_(main) {
+        own.installEventFilter(this);
     }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == &own_ && e->type() == QEvent::Resize && !placing_ && own_.isVisible() &&
+            own_.pos() == own_.property("placed_at").toPoint()) {
+            placing_ = true;
+            place_now(own_, main_, own_.size(), false);  // what it grew to, it keeps
+            placing_ = false;
+        }
+        return false;
+    }
+
+  private:
+    QWidget& own_;
+    const Vimbo_form& main_;
+    bool placing_ = false;
+};
+}  // namespace
+
+void place_beside(QWidget& own, const Vimbo_form& main) {
+    if (!own.property("kept_beside").toBool()) {
+        new Keep_beside(own, main);
+        own.setProperty("kept_beside", true);
+    }
+    if (own.isVisible()) return;
+    own.ensurePolished();
+    place_now(own, main,
+              own.testAttribute(Qt::WA_Resized) ? own.size()
+                                                : own.sizeHint().expandedTo(own.minimumSizeHint()),
+              true);
 }
 
 void show_beside(QWidget& own, const Vimbo_form& main, bool take_focus) {

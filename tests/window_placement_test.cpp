@@ -98,12 +98,22 @@ TEST_F(Form_test, OwnWindowsOpenBesideTheMainWindowWithoutTheKeysAndEscapeCloses
 
     open_port();
     Gsm_window& gsm = f.gsm_check().window();
+    port_.on_write = [this](const QByteArray& bytes) {
+        if (bytes.startsWith("AT"))
+            board().deliver_after(10, "+CSQ: 18,99\r\n+CREG: 0,1\r\nOK\r\n");
+    };
     f.gsm_check().start();
     beside(gsm);
     // The window system is asked not to activate it (the tests' offscreen platform activates
-    // every window it shows all the same; X11 and Windows do as asked).
+    // every window it shows all the same, once its events run; X11 and Windows do as asked).
     EXPECT_TRUE(gsm.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(QApplication::focusWidget(), f.Text_Cmd);
+    // The report makes it taller: still beside the main window.
+    const int opened_height = gsm.height();
+    clock_.advance(30'000);
+    QApplication::processEvents();  // the layout's new size
+    EXPECT_GT(gsm.height(), opened_height);
+    beside(gsm);
     // Clicked into, it takes the keys; Escape closes it.
     QApplication::setActiveWindow(&gsm);
     QTest::keyClick(&gsm, Qt::Key_Escape);
