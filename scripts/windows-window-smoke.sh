@@ -5,11 +5,8 @@
 # with xdotool's mouse and keys, and read from outside through its session record, its
 # windows' places and the colour of its "Com/usb" button.
 #
-# VIMBO_SMOKE_PORT_LOSS=0 leaves out the unplug and return under Wine (on by default);
-# VIMBO_SMOKE_WINDOW_PLACES=1 adds the check that the GSM check's window opens beside the main
-# window. That one is off by default for now: under Wine the window still opens over the right
-# end of the command line (Qt's idea of the main window's place there is not X's), a known
-# fault being worked on.
+# VIMBO_SMOKE_WINDOW_PLACES=0 leaves out the check that the GSM check's window opens beside
+# the main window, VIMBO_SMOKE_PORT_LOSS=0 the unplug and return under Wine; both are on.
 
 # The form's controls in pixels from the client area's corner (twips / 15; app/control_table).
 readonly com_usb_face="314 10"      # inside "Com/usb", left of its caption
@@ -220,7 +217,7 @@ window_smoke() {
         local gsm_rect
         gsm_rect=$(window_rect "$gsm")
         echo "  GSM check window at $gsm_rect (x y width height)"
-        if [ "${VIMBO_SMOKE_WINDOW_PLACES:-0}" = 1 ]; then
+        if [ "${VIMBO_SMOKE_WINDOW_PLACES:-1}" = 1 ]; then
             if overlaps "$gsm_rect" "$(on_screen "$log_area")" ||
                 overlaps "$gsm_rect" "$(on_screen "$command_line_area")"; then
                 window_failed "the GSM check's window covers the main window's log or command line"
