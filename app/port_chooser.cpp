@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -14,6 +16,7 @@
 #include "app/vimbo_form.h"
 #include "app/window_placement.h"
 #include "serial/com_links.h"
+#include "serial/port_names.h"
 #include "serial/port_rows.h"
 
 namespace {
@@ -42,6 +45,10 @@ Port_chooser::Port_chooser(QWidget* parent) : QDialog(parent) {
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
+#ifdef Q_OS_WIN
+    // The stable names are the links under /dev/serial/by-id/: Windows has none.
+    table_->setColumnHidden(kStableNameColumn, true);
+#endif
 
     com_ = new QSpinBox(this);
     com_->setRange(1, 16);
@@ -54,8 +61,10 @@ Port_chooser::Port_chooser(QWidget* parent) : QDialog(parent) {
 
     auto* pick_row = new QHBoxLayout;
 #ifdef Q_OS_WIN
-    com_->hide();  // COMn is COM n itself
-    pick_row->addWidget(new QLabel(QStringLiteral("Pick the converter:"), this));
+    // COMn is COM n itself; a port above COM 16 gets a port file for a number 1 to 16.
+    pick_row->addWidget(
+        new QLabel(QStringLiteral("Pick the converter. A port above COM 16 opens as"), this));
+    pick_row->addWidget(com_);
 #else
     pick_row->addWidget(new QLabel(QStringLiteral("Link the picked port as"), this));
     pick_row->addWidget(com_);
@@ -104,6 +113,7 @@ void Port_chooser::show_rows(const std::vector<Port_row>& rows) {
             }
         }
     }
+    table_->resizeColumnsToContents();
     int reselect = -1;
     for (int r = 0; r < int(rows_.size()) && !device.isEmpty(); ++r) {
         if (rows_[std::size_t(r)].info.device == device) reselect = r;
@@ -124,6 +134,20 @@ void Port_chooser::select_row(int row) {
         return;
     }
     table_->selectRow(row);
+}
+
+// The window as wide as its columns, so that none is cut off, within the screen's width.
+void Port_chooser::fit_columns() {
+    table_->resizeColumnsToContents();
+    int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < kColumns; ++c) {
+        if (!table_->isColumnHidden(c)) width += table_->horizontalHeader()->sectionSize(c);
+    }
+    const QMargins margins = layout()->contentsMargins();
+    width += margins.left() + margins.right();
+    width = std::max(width, minimumSizeHint().width());
+    if (const QScreen* s = screen()) width = std::min(width, s->availableGeometry().width());
+    resize(width, height());
 }
 
 int Port_chooser::com_number() const {
@@ -176,6 +200,7 @@ void Port_choosing::show_chooser() {
     chooser_->set_com_number(
         default_com_number(f_.Text_com_number->text(), com_links(QDir::current())));
     refresh();
+    if (!chooser_->isVisible()) chooser_->fit_columns();
     show_beside(*chooser_, f_, true);  // a pick: it takes the keys
     refresh_timer_->set_enabled(true);
 }
@@ -200,19 +225,15 @@ void Port_choosing::pick() {
 }
 
 void Port_choosing::pick_row(const Port_row& row) {
-#ifdef Q_OS_WIN
-    const int n = row.com_numbers.isEmpty() ? 0 : row.com_numbers.first();
-    if (n < 1 || n > 16) {
-        tell(row.info.device + QStringLiteral(" is not COM 1 to 16: give the converter a number "
-                                              "1 to 16 in the Device Manager."));
-        return;
-    }
-#else
-    const int n = chooser_->com_number();
     if (!row.plugged_in) {
         tell(row.info.device + QStringLiteral(" is not plugged in: nothing changed."));
         return;
     }
+#ifdef Q_OS_WIN
+    const int n = windows_pick_number(row);
+    if (n == 0) return;
+#else
+    const int n = chooser_->com_number();
     const QString target = row.link_target();
     const QString refused = make_com_link(QDir::current(), n, target);
     if (!refused.isEmpty()) {
@@ -235,6 +256,27 @@ void Port_choosing::pick_row(const Port_row& row) {
         chooser_->show_message(f_.List_1->item(f_.List_1->count() - 1));
     }
 }
+
+#ifdef Q_OS_WIN
+// A COM number 1 to 16 that leads to the row's port already (its own, or a port file's);
+// else a port file for the chooser's number is made to name it. 0 when none could be made.
+int Port_choosing::windows_pick_number(const Port_row& row) {
+    for (const int n : row.com_numbers) {
+        if (n >= 1 && n <= 16 &&
+            device_for_com_port(n).compare(row.info.device, Qt::CaseInsensitive) == 0) {
+            return n;
+        }
+    }
+    const int n = chooser_->com_number();
+    const QString refused = make_port_file(QDir::current(), n, row.info.device);
+    if (!refused.isEmpty()) {
+        tell(refused);
+        return 0;
+    }
+    f_.log(QStringLiteral("COM %1 = %2 -> %3").arg(n).arg(port_file_name(n), row.info.device));
+    return n;
+}
+#endif
 
 // Bad input is told in the log, where the window's messages go, and under the list.
 void Port_choosing::tell(const QString& text) {

@@ -28,12 +28,15 @@ class Port_chooser : public QDialog {
     int com_number() const;
     void set_com_number(int n);
     void show_message(const QString& text);
+    void fit_columns();
     QString message() const;
 
     QTableWidget* table() const { return table_; }
     QPushButton* use_button() const { return use_; }
 
     static constexpr int kColumns = 8;
+    static constexpr int kStableNameColumn = 6;
+    static constexpr int kInUseColumn = 7;
 
   signals:
     void pick_requested();
@@ -74,6 +77,9 @@ class Port_choosing {
 
   private:
     void pick_row(const Port_row& row);
+#ifdef Q_OS_WIN
+    int windows_pick_number(const Port_row& row);
+#endif
     void tell(const QString& text);
     Vimbo_form& f_;
     Port_chooser* chooser_ = nullptr;  // owned by the window

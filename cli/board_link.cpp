@@ -58,8 +58,8 @@ QString Board_link::open(const QString& port, int baud) {
             serial_.set_CommPort(com);
         } else {
 #ifdef Q_OS_WIN
-            // Windows has no comN links, and a port's name (COM5) may look like a file in
-            // any folder: the name goes to the port as given.
+            // A port's name (COM5) may look like a file in any folder: the name goes to the
+            // port as given (port files stand for numbers, not names).
             serial_.set_Device_name(port);
 #else
             // A name in the working folder (a comN link) is opened by its whole path; any

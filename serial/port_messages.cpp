@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/sentence.h"
 #include "serial/number_text.h"
 #include "serial/serial_control.h"
 
@@ -50,6 +51,9 @@ Refused_opening gather_refusal(const QString& com_number, const QString& baud_ra
     }
     r.com = QString::number(int(port));
     gather_device(r, serial, QDir::current().filePath(QStringLiteral("com") + r.com));
+#ifdef Q_OS_WIN
+    note_port_file(r, port_file(QDir::current(), int(port)));
+#endif
     return r;
 }
 
@@ -57,6 +61,14 @@ Refused_opening gather_device_refusal(const Serial_control& serial) {
     Refused_opening r;
     gather_device(r, serial, serial.Device());
     return r;
+}
+
+void note_port_file(Refused_opening& r, const Com_link& file) {
+    if (file.n == 0) return;
+    r.link = port_file_name(file.n);
+    r.link_target = file.target;
+    r.names_no_port = !file.is_link;
+    r.dangling = file.is_link && r.error.kind == Open_error::Kind::no_device;
 }
 
 QString refusal_line(const Refused_opening& r) {
@@ -75,11 +87,17 @@ QString refusal_line(const Refused_opening& r) {
         case Refused_opening::Step::device:
             break;
     }
+    const QString com =
+        r.com.isEmpty() ? QString() : QStringLiteral("COM ") + r.com + QStringLiteral(" = ");
     if (r.dangling) {
-        const QString com =
-            r.com.isEmpty() ? QString() : QStringLiteral("COM ") + r.com + QStringLiteral(" = ");
         return com + r.link + QStringLiteral(" -> ") + r.link_target +
                QStringLiteral(": not plugged in. ") + kChoose;
+    }
+    if (r.names_no_port) {
+        return com + r.link +
+               QStringLiteral(
+                   ": names no port. Write the port's name in it (COM23, say), or right-click "
+                   "[Com/usb] to choose the converter.");
     }
     switch (r.error.kind) {
         case Kind::no_device:
@@ -105,7 +123,7 @@ QString refusal_line(const Refused_opening& r) {
     }
     const QString text =
         r.error.text.isEmpty() ? QStringLiteral("the port cannot be opened") : r.error.text;
-    return com_is(r) + text + QStringLiteral(".");
+    return com_is(r) + as_sentence(text);
 }
 
 QString windows_help_text() {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <optional>
 
+#include "serial/com_links.h"
 #include "serial/port_backend.h"
 #include "serial/port_holders.h"
 
@@ -12,12 +13,13 @@ class Serial_control;
 struct Refused_opening {
     enum class Step { rate, number, device };
     Step step = Step::device;
-    QString com;            // the port number as text
-    QString rate;           // the baud rate as text
-    QString device;         // what COM n stood for
-    QString link;           // comN, when COM n is a link in the working folder
-    QString link_target;    // where that link points
-    bool dangling = false;  // the link points at nothing
+    QString com;                 // the port number as text
+    QString rate;                // the baud rate as text
+    QString device;              // what COM n stood for
+    QString link;                // comN (on Windows its port file) standing for COM n
+    QString link_target;         // where that link points, the port the file names
+    bool dangling = false;       // the link points at nothing, the port named is not there
+    bool names_no_port = false;  // a port file whose text names no port
     Open_error error;
     QString group;  // the group that owns the device
     std::optional<Port_holder> holder;
@@ -30,6 +32,9 @@ Refused_opening gather_refusal(const QString& com_number, const QString& baud_ra
 
 // The same for a device named directly (no COM number): the line then begins with the device.
 Refused_opening gather_device_refusal(const Serial_control& serial);
+
+// What COM n's port file (Windows) adds to a refusal.
+void note_port_file(Refused_opening& refused, const Com_link& file);
 
 // The log line that follows "Invalid COM port number!".
 QString refusal_line(const Refused_opening& refused);

@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "serial/com_links.h"
+
 #ifndef Q_OS_WIN
-// Windows names its ports itself: the comN links are for the other systems.
 namespace {
 QFileInfo com_link(int n) {
     return QFileInfo(QDir::current().filePath(QStringLiteral("com%1").arg(n)));
@@ -14,7 +15,10 @@ QFileInfo com_link(int n) {
 
 QString device_for_com_port(int n) {
 #ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(n);
+    // A port file names the port; one that names none stands for itself, so that the
+    // opening fails rather than opening COMn behind the user's back.
+    const Com_link file = port_file(QDir::current(), n);
+    return file.n != 0 ? file.device : QStringLiteral("COM%1").arg(n);
 #else
     const QFileInfo link = com_link(n);
     if (link.exists()) {
@@ -31,8 +35,7 @@ QString device_for_com_port(int n) {
 
 bool com_port_link_present(int n) {
 #ifdef Q_OS_WIN
-    Q_UNUSED(n);
-    return false;
+    return port_file(QDir::current(), n).n != 0;
 #else
     const QFileInfo link = com_link(n);
     return link.exists() || link.isSymLink();

@@ -6,6 +6,8 @@
 
 #include "app/port_chooser.h"
 #include "serial/com_links.h"
+#include "serial/port_messages.h"
+#include "serial/port_names.h"
 #include "tests/support/form_fixture.h"
 
 // A right click on "Com/usb" lists the serial ports; a pick links one to a COM number and
@@ -244,9 +246,14 @@ TEST_F(Port_chooser_test, BadPicksSayWhyAndChangeNothing) {
     expect_refused("Pick a port in the list first.");
 
 #ifdef Q_OS_WIN
+    // COM 5's port file is somebody's notes: a pick of the converter above COM 16 for COM 5
+    // leaves it as it is.
+    write_file("com5-port.txt", "my notes");
     pick(3, 5);
-    expect_refused(
-        "COM20 is not COM 1 to 16: give the converter a number 1 to 16 in the Device Manager.");
+    expect_refused(path("com5-port.txt") +
+                   " names no port: left as it is. Choose another COM number or move the file "
+                   "away.");
+    EXPECT_EQ(read_file("com5-port.txt"), "my notes");
 #else
     // com6 is somebody's file.
     pick(1, 6);
@@ -303,4 +310,117 @@ TEST_F(Port_chooser_test, LinkMakingKeepsToTheWorkingFolderAndItsOwnLinks) {
     EXPECT_EQ(windows_com_number("com12"), 12);
     EXPECT_EQ(windows_com_number("COM"), 0);
     EXPECT_EQ(windows_com_number("/dev/ttyS0"), 0);
+}
+
+// Windows keeps the names COM1 to COM9 for its ports: COM n stands for another port through a
+// text file comN-port.txt naming it. The files' rules are plain and hold on every system.
+TEST_F(Port_chooser_test, PortFilesNameThePortAComNumberStandsFor) {
+    const QDir here(QDir::currentPath());
+    EXPECT_EQ(port_file_name(3), "com3-port.txt");
+    EXPECT_EQ(port_named_in("COM23\r\n"), "COM23");
+    EXPECT_EQ(port_named_in("  com7 \nmore lines"), "COM7");
+    for (const char* none : {"", "COM", "COM0", "COM23x", "COM023", "/dev/ttyUSB0", "\nCOM5"}) {
+        EXPECT_EQ(port_named_in(none), "") << none;
+    }
+
+    EXPECT_EQ(make_port_file(here, 5, "COM23"), "");
+    EXPECT_EQ(read_file("com5-port.txt"), "COM23\r\n");
+    const Com_link five = port_file(here, 5);
+    EXPECT_EQ(five.n, 5);
+    EXPECT_EQ(five.device, "COM23");
+    EXPECT_TRUE(five.is_link);
+    // Replaced by a later pick; a file that names no port is left alone.
+    EXPECT_EQ(make_port_file(here, 5, "COM31"), "");
+    EXPECT_EQ(read_file("com5-port.txt"), "COM31\r\n");
+    write_file("com9-port.txt", "my notes");
+    EXPECT_EQ(make_port_file(here, 9, "COM23"),
+              path("com9-port.txt") +
+                  " names no port: left as it is. Choose another COM number or move the file "
+                  "away.");
+    EXPECT_EQ(read_file("com9-port.txt"), "my notes");
+    EXPECT_EQ(make_port_file(here, 17, "COM23"), "COM 17: choose a number 1 to 16.");
+    EXPECT_TRUE(make_port_file(QDir(path("gone")), 4, "COM23")
+                    .startsWith(path("gone") + "/com4-port.txt cannot be made: "));
+    const std::vector<Com_link> files = port_files(here);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[1].n, 9);
+    EXPECT_FALSE(files[1].is_link);
+    EXPECT_EQ(files[1].device, path("com9-port.txt"));
+
+    // What a refused opening says about them.
+    Refused_opening gone;
+    gone.com = "5";
+    gone.device = "COM31";
+    gone.error = {Open_error::Kind::no_device, "The system cannot find the file specified."};
+    note_port_file(gone, five);
+    EXPECT_EQ(refusal_line(gone),
+              "COM 5 = com5-port.txt -> COM23: not plugged in. Right-click [Com/usb] to choose "
+              "the converter.");
+    Refused_opening notes;
+    notes.com = "9";
+    notes.error = {Open_error::Kind::other, "Invalid name."};
+    note_port_file(notes, files[1]);
+    EXPECT_EQ(refusal_line(notes),
+              "COM 9 = com9-port.txt: names no port. Write the port's name in it (COM23, say), "
+              "or right-click [Com/usb] to choose the converter.");
+    Refused_opening busy;
+    busy.com = "5";
+    busy.device = "COM23";
+    busy.error = {Open_error::Kind::busy, "Access is denied."};
+    note_port_file(busy, five);
+    EXPECT_EQ(refusal_line(busy),
+              "COM 5 = COM23: in use by another program. Close it and click [Com/usb] again.");
+
+#ifdef Q_OS_WIN
+    // COM n opens the port its file names, and a file that names none opens nothing.
+    EXPECT_EQ(device_for_com_port(5), "COM31");
+    EXPECT_TRUE(com_port_link_present(5));
+    EXPECT_EQ(device_for_com_port(9), path("com9-port.txt"));
+    EXPECT_EQ(device_for_com_port(4), "COM4");
+    EXPECT_FALSE(com_port_link_present(4));
+
+    // A converter numbered above 16 is picked: a port file for the number in the box (else
+    // the first free one) and the port opens. Its row shows the file's number.
+    QFile::remove(path("com5-port.txt"));
+    QFile::remove(path("com9-port.txt"));
+    port_list_.list.push_back({"COM23", "USB Serial Port (COM23)", "FTDI", "0403:6001", "C3", ""});
+    port_.devices.insert("COM23");
+    Vimbo_form& f = make_form();
+    f.Text_baud_rate->setText("9600");
+    f.Text_com_number->setText("12");
+    Port_chooser& c = right_click();
+    EXPECT_TRUE(c.table()->isColumnHidden(Port_chooser::kStableNameColumn));
+    ASSERT_EQ(c.table()->rowCount(), 4);
+    EXPECT_EQ(row(3)[1], "COM23");
+    EXPECT_EQ(c.com_number(), 12);
+    c.select_row(3);
+    QTest::mouseClick(c.use_button(), Qt::LeftButton);
+    EXPECT_EQ(read_file("com12-port.txt"), "COM23\r\n");
+    EXPECT_EQ(f.Text_com_number->text(), "12");
+    ASSERT_TRUE(f.MSerial.PortOpen());
+    EXPECT_EQ(port_.opened_device, "COM23");
+    EXPECT_EQ(log_lines().mid(log_lines().size() - 2),
+              QStringList({"COM 12 = com12-port.txt -> COM23", "COMM:12 9600b/s.N.8.1..."}));
+    Port_chooser& again = right_click();
+    EXPECT_EQ(row(3)[0], "23, 12");
+    // Picked again: COM 12 leads there already, no file is written.
+    QFile::remove(path("com12-port.txt"));
+    write_file("com12-port.txt", "COM23");
+    f.Text_com_number->setText("");
+    again.select_row(3);
+    again.set_com_number(1);
+    QTest::mouseClick(again.use_button(), Qt::LeftButton);
+    EXPECT_EQ(read_file("com12-port.txt"), "COM23");
+    EXPECT_FALSE(QFileInfo::exists(path("com1-port.txt")));
+    EXPECT_EQ(port_.opened_device, "COM23");
+    // The converter unplugged: its file's row says so.
+    f.MSerial.set_PortOpen(false);
+    port_list_.list.pop_back();
+    Port_chooser& third = right_click();
+    clock_.advance(Port_choosing::kRefreshMs);
+    ASSERT_EQ(third.table()->rowCount(), 4);
+    EXPECT_EQ(row(3), QStringList({"12", "COM23", "not plugged in", "", "", "", "", ""}));
+#else
+    Q_UNUSED(five);
+#endif
 }

@@ -95,6 +95,14 @@ TEST_F(Refusal_lines_test, EachRefusalNamesTheDeviceAndWhatToDo) {
     // Anything else: the system's own words.
     port_.refusal = {Open_error::Kind::other, "Input/output error"};
     EXPECT_EQ(refused(1)[1], "COM 1 = " + usb + ": Input/output error.");
+    // Windows' own words end in a full stop already (the first as Wine words it, the second
+    // as Windows does, with its line break): no second one.
+    port_.refusal = {Open_error::Kind::other, "Invalid function."};
+    EXPECT_EQ(refused(1)[1], "COM 1 = " + usb + ": Invalid function.");
+    port_.refusal = {Open_error::Kind::other,
+                     "A device attached to the system is not functioning.\r\n"};
+    EXPECT_EQ(refused(1)[1],
+              "COM 1 = " + usb + ": A device attached to the system is not functioning.");
     port_.refusal = {};
 
     // Refused before any device is tried: the number, then the rate.
@@ -116,8 +124,8 @@ TEST_F(Refusal_lines_test, EachRefusalNamesTheDeviceAndWhatToDo) {
 
     // Every failure is still one "Invalid COM port number!" with one line after it, and the
     // button is orange-red.
-    EXPECT_EQ(log_lines().filter(invalid).size(), own_refusals + 5);
-    EXPECT_EQ(log_lines().size(), 2 * (own_refusals + 5));
+    EXPECT_EQ(log_lines().filter(invalid).size(), own_refusals + 7);
+    EXPECT_EQ(log_lines().size(), 2 * (own_refusals + 7));
     EXPECT_EQ(form().Cmd_com_usb->back_color(), QColor(255, 15, 0));
 }
 
