@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -77,6 +78,7 @@ Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("GSM check"));
     facts_ = new QLabel(QStringLiteral("Ctrl+G in the main window asks the GSM engine."));
     facts_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    facts_->setWordWrap(true);  // a long answer wraps where the window is narrower
     verdict = new QLabel;
     verdict->setAlignment(Qt::AlignCenter);
     QFont big = verdict->font();
@@ -130,7 +132,10 @@ Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     credit_row->addWidget(ask_credit);
     credit_row->addWidget(credit, 1);
     credit_row->addStretch(0);  // the button keeps to the left while no answer is shown
-    auto* layout = new QVBoxLayout(this);
+    // The report makes the window larger than a small screen's room beside the main window:
+    // there it is made smaller, and its contents scroll.
+    contents_ = new QWidget;
+    auto* layout = new QVBoxLayout(contents_);
     layout->addWidget(facts_);
     layout->addWidget(verdict);
     layout->addLayout(credit_row);
@@ -140,6 +145,13 @@ Gsm_window::Gsm_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(range);
     layout->addWidget(plot, 1);
     layout->addWidget(meter_status);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(contents_);
+    auto* window_layout = new QVBoxLayout(this);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->addWidget(scroll);
     // The facts quote the engine's answers (an operator's name is whatever the network
     // sends): no label takes them for rich text.
     for (QLabel* l : findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
@@ -172,6 +184,10 @@ QColor Gsm_window::report_color(const Gsm_report& report) {
     return verdict_color(report.signal);
 }
 
+QSize Gsm_window::sizeHint() const {
+    return contents_->sizeHint();
+}
+
 void Gsm_window::show_checking() {
     facts_->setText(QStringLiteral("Asking the GSM engine..."));
     verdict->clear();
@@ -182,6 +198,7 @@ void Gsm_window::show_report(const Gsm_report& report) {
     facts_->setText(report.lines.join(QLatin1Char('\n')));
     verdict->setText(gsm_verdict(report));
     set_label_color(verdict, report_color(report));
+    resize(sizeHint().expandedTo(size()));  // the report whole where there is room
 }
 
 void Gsm_window::show_reading(const std::vector<Signal_reading>& readings, int lowest,

@@ -62,9 +62,13 @@ class Gsm_window : public QWidget {
     static QColor verdict_color(const std::optional<gsm::Signal>& signal);
     static QColor report_color(const Gsm_report& report);
 
+    // Its contents whole; on a screen with less room it is made smaller and they scroll.
+    QSize sizeHint() const override;
+
   protected:
     void closeEvent(QCloseEvent* e) override;
 
   private:
     QLabel* facts_ = nullptr;
+    QWidget* contents_ = nullptr;
 };

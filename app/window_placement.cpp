@@ -67,6 +67,8 @@ QRect over_the_column(const Placement_room& r, QSize size, QSize minimum) {
 }  // namespace
 
 QRect place_beside(const Placement_room& room, QSize size, QSize minimum) {
+    // Never larger than the screen where its minimum allows.
+    size = size.boundedTo(room.screen.size()).expandedTo(minimum);
     minimum = minimum.boundedTo(size);
     if (right_margin(room) >= size.width()) return beside_right(room, size);
     if (left_margin(room) >= size.width()) return beside_left(room, size);
@@ -89,8 +91,8 @@ QRect place_beside(const Placement_room& room, QSize size, QSize minimum) {
 }
 
 namespace {
-// Moves own (and, with may_resize, sizes it) to its place for size.
-void place_now(QWidget& own, const Vimbo_form& main, QSize size, bool may_resize) {
+// Moves and sizes own to its place for size.
+void place_now(QWidget& own, const Vimbo_form& main, QSize size) {
     // The frame is not known before the first showing: the main window's stands in.
     const QSize frame = main.frameGeometry().size() - main.size();
     const QPoint column(main.List_1->geometry().right() + 1, 0);
@@ -103,13 +105,14 @@ void place_now(QWidget& own, const Vimbo_form& main, QSize size, bool may_resize
                            QPoint(frame_rect.right(), main.mapToGlobal(command_line).y() - 1));
     const QSize minimum = own.minimumSizeHint().expandedTo(own.minimumSize());
     const QRect placed = place_beside(room, size + frame, minimum + frame);
-    if (may_resize && placed.size() - frame != own.size()) own.resize(placed.size() - frame);
+    if (placed.size() - frame != own.size()) own.resize(placed.size() - frame);
     own.move(placed.topLeft());
     own.setProperty("placed_at", own.pos());
 }
 
 // A window whose contents grow after it opened (the GSM check's report) is placed again
-// for its new size, as long as the user has not moved it.
+// for its new size, as long as the user has not moved it; where the room is short it is
+// made smaller again, down to its minimum.
 class Keep_beside : public QObject {
   public:
     Keep_beside(QWidget& own, const Vimbo_form& main) : QObject(&own), own_(own), main_(main) {
@@ -119,7 +122,7 @@ class Keep_beside : public QObject {
         if (watched == &own_ && e->type() == QEvent::Resize && !placing_ && own_.isVisible() &&
             own_.pos() == own_.property("placed_at").toPoint()) {
             placing_ = true;
-            place_now(own_, main_, own_.size(), false);  // what it grew to, it keeps
+            place_now(own_, main_, own_.size());
             placing_ = false;
         }
         return false;
@@ -141,8 +144,7 @@ void place_beside(QWidget& own, const Vimbo_form& main) {
     own.ensurePolished();
     place_now(own, main,
               own.testAttribute(Qt::WA_Resized) ? own.size()
-                                                : own.sizeHint().expandedTo(own.minimumSizeHint()),
-              true);
+                                                : own.sizeHint().expandedTo(own.minimumSizeHint()));
 }
 
 void show_beside(QWidget& own, const Vimbo_form& main, bool take_focus) {

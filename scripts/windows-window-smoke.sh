@@ -118,6 +118,13 @@ overlaps() {
         [ "$ay" -lt $((by + bh)) ] && [ "$by" -lt $((ay + ah)) ]
 }
 
+# Whether a rectangle ("x y w h") lies whole on the 1024x768 screen.
+on_the_screen() {
+    local x y w h
+    read -r x y w h <<<"$1"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ]
+}
+
 # An area of the main window ("x y w h" from its corner) on the screen.
 on_screen() {
     local x y w h
@@ -221,6 +228,8 @@ window_smoke() {
             if overlaps "$gsm_rect" "$(on_screen "$log_area")" ||
                 overlaps "$gsm_rect" "$(on_screen "$command_line_area")"; then
                 window_failed "the GSM check's window covers the main window's log or command line"
+            elif ! on_the_screen "$gsm_rect"; then
+                window_failed "the GSM check's window runs off the screen"
             else
                 echo "  ok: the GSM check's window is beside the main window"
             fi

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 #include "app/backup_viewer.h"
@@ -114,6 +115,18 @@ TEST_F(Form_test, OwnWindowsOpenBesideTheMainWindowWithoutTheKeysAndEscapeCloses
     QApplication::processEvents();  // the layout's new size
     EXPECT_GT(gsm.height(), opened_height);
     beside(gsm);
+    // A report wider and taller than the room the screen leaves (a network that sends a long
+    // operator name): placed again, made smaller with its contents scrolling, kept on the
+    // screen.
+    Gsm_report report;
+    report.engine_answered = true;
+    report.lines = QStringList(12, QStringLiteral("GSM operator: +COPS: 0,0,\"") +
+                                       QString(150, QLatin1Char('N')) + QStringLiteral("\""));
+    gsm.show_report(report);
+    QApplication::processEvents();
+    beside(gsm);
+    EXPECT_TRUE(f.screen()->availableGeometry().contains(gsm.frameGeometry()))
+        << testing::PrintToString(gsm.frameGeometry());
     // Clicked into, it takes the keys; Escape closes it.
     QApplication::setActiveWindow(&gsm);
     QTest::keyClick(&gsm, Qt::Key_Escape);
