@@ -123,6 +123,8 @@ void Hex_view::update_scroll_range() {
 void Hex_view::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
     update_scroll_range();
+    // The current difference stays in sight when the window is made smaller.
+    if (current_length_ > 0) show_address(current_start_);
 }
 
 void Hex_view::paintEvent(QPaintEvent*) {
