@@ -57,3 +57,19 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xdg-utils)
 
 include(CPack)
+
+# The Debian package made from the same install rules: its files, its dependencies, its
+# libraries found once unpacked, the build's version, what lintian says of it (scripts/deps.sh
+# installs it) and, in a hardened build, that the programs are. A test of every build, the
+# suite's or the release's alone (VIMBO_TESTS=OFF: ./test checks the release package so).
+find_program(VIMBO_DPKG_DEB dpkg-deb)
+find_program(VIMBO_LINTIAN lintian)
+if(VIMBO_DPKG_DEB)
+  enable_testing()
+  add_test(NAME Package.DebianPackageFilesDependsLibrariesAndVersion
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
+            -DVERSION=${PROJECT_VERSION} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+            -DMAN_PAGE=${VIMBO_CLI_MAN_PAGE} -DLINTIAN=${VIMBO_LINTIAN}
+            -DHARDENED=${VIMBO_HARDENED}
+            -P ${CMAKE_SOURCE_DIR}/tests/package_check.cmake)
+endif()
