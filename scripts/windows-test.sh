@@ -4,8 +4,10 @@
 #   2. runs the tests that need no pseudo-terminal on Qt's offscreen platform under Wine,
 #   3. the smoke: installs vimbo-<version>-win64-setup.exe silently in a fresh Wine prefix,
 #      maps Wine's COM1 to the board simulator's pseudo-terminal, reads the board's EEPROM
-#      with the installed vimbo-cli.exe and compares the backup with what the Linux vimbo-cli
-#      reads from the same simulator, then uninstalls silently.
+#      with the installed vimbo-cli.exe (through COM3, and through COM 5 whose port file
+#      com5-port.txt names COM23, mapped to the same simulator) and compares the backups with
+#      what the Linux vimbo-cli reads from the same simulator, drives the installed window,
+#      then uninstalls silently.
 #
 #   scripts/windows-test.sh [--no-suite] [--no-smoke]
 #
@@ -168,7 +170,8 @@ if [ "$smoke" = 1 ]; then
     (cd "$prefix/drive_c" && find . -path '*Start Menu*' -name '*.lnk' | grep -i vimbo) \
         || { echo "no Start-menu entry" >&2; result=1; }
     # COM3 is the simulator's link, wherever the simulator's pseudo-terminal is this time.
-    map_com_port "$prefix" 3 "$work/sim/com3" || result=1
+    # COM23 too, for a converter above COM16, which is reached through a port file.
+    map_com_ports "$prefix" "$work/sim/com3" 3 23 || result=1
 
     phase "vimbo-cli.exe reads through COM3 under Wine"
     sim_start 3 "$work/sim-wine.log"
@@ -192,6 +195,17 @@ if [ "$smoke" = 1 ]; then
     echo "session record under Wine:"
     grep -a -v '< #[0-9A-F]\{34\}' "$work"/logs/*.log 2>/dev/null | head -20 || true
     echo "dump lines received under Wine: $(cat "$work"/logs/*.log 2>/dev/null | grep -a -c '< #[0-9A-F]\{34\}' || true)"
+
+    phase "vimbo-cli.exe reads COM 5, whose port file names COM23"
+    mkdir -p "$work/com23"
+    printf 'COM23\r\n' > "$work/com23/com5-port.txt"
+    set +e
+    (cd "$work/com23" && in_wine "$prefix" 120 wine 'C:\Vimbo\vimbo-cli.exe' read --port 5 \
+        --out 2418.eep -q) > "$work/wine-read-com23.log" 2>&1
+    com23_rc=$?
+    set -e
+    cat "$work/wine-read-com23.log"
+    echo "vimbo-cli.exe exit code $com23_rc"
 
     phase "the installed window under Wine: Initialize, Read EEP, unplug and return, Ctrl+G"
     window_smoke "$prefix" "$shots"
@@ -221,6 +235,12 @@ if [ "$smoke" = 1 ]; then
         grep -a '^Dump date; ' "$work/2418.eep" "$work/linux/2418.eep"
     else
         echo "SMOKE FAILED: see $work" >&2
+        result=1
+    fi
+    if [ "$com23_rc" = 0 ] && same_as_linux "$work/com23/2418.eep"; then
+        echo "PORT FILE OK: COM 5 through com5-port.txt (COM23) read the same backup"
+    else
+        echo "PORT FILE FAILED: COM 5 through com5-port.txt (COM23), see $work/com23" >&2
         result=1
     fi
     if same_as_linux "$work/window/2418wine.eep"; then

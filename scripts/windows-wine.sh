@@ -32,26 +32,33 @@ fresh_prefix_with_setup() {
     WINEPREFIX=$prefix wineserver -w
 }
 
-# Maps Wine's COM<n> to a fixed path (the simulator's comN link, which each simulator run and
-# each replug points at its new pseudo-terminal). Wine's mount manager makes dosdevices/com<n>
-# from HKLM\Software\Wine\Ports when a session starts, and may do so after a program has
-# already opened the port (then the old /dev/ttyS<n-1> answers "Invalid function"): a
-# session is started first and kept for the rest of the smoke (wineserver -p), and the link
-# checked.
-map_com_port() {
-    local prefix=$1 n=$2 target=$3
-    in_wine "$prefix" 60 wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ \
-        /d "$target" /f >/dev/null
+# Maps Wine's COM<n> for each n given to a fixed path (the simulator's comN link, which each
+# simulator run and each replug points at its new pseudo-terminal). Wine's mount manager makes
+# dosdevices/com<n> from HKLM\Software\Wine\Ports when a session starts, and may do so after
+# a program has already opened the port (then the old /dev/ttyS<n-1> answers "Invalid
+# function"): a session is started first and kept for the rest of the smoke (wineserver -p),
+# and the links checked. Called once: the kept session never ends.
+map_com_ports() {
+    local prefix=$1 target=$2 n
+    shift 2
+    for n in "$@"; do
+        in_wine "$prefix" 60 wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ \
+            /d "$target" /f >/dev/null
+    done
     WINEPREFIX=$prefix wineserver -w
     WINEPREFIX=$prefix wineserver -p >/dev/null 2>&1
     in_wine "$prefix" 60 wine cmd /c exit >/dev/null 2>&1 || true
-    local link=$prefix/dosdevices/com$n
-    for _ in $(seq 50); do
-        [ "$(readlink "$link")" = "$target" ] && break
-        sleep 0.2
+    local mapped=0
+    for n in "$@"; do
+        local link=$prefix/dosdevices/com$n
+        for _ in $(seq 50); do
+            [ "$(readlink "$link")" = "$target" ] && break
+            sleep 0.2
+        done
+        echo "Wine's COM$n: $(readlink "$link")"
+        [ "$(readlink "$link")" = "$target" ] || mapped=1
     done
-    echo "Wine's COM$n: $(readlink "$link")"
-    [ "$(readlink "$link")" = "$target" ]
+    return $mapped
 }
 
 # The simulator on COM<n>, linked as $work/sim/com<n>; its control commands come through a
