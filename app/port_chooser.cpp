@@ -136,9 +136,9 @@ void Port_chooser::select_row(int row) {
     table_->selectRow(row);
 }
 
-// The window as wide as its columns, so that none is cut off, within the screen's width.
+// The window as wide as its columns (sized to their texts by show_rows), so that none is
+// cut off, within the screen's width.
 void Port_chooser::fit_columns() {
-    table_->resizeColumnsToContents();
     int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < kColumns; ++c) {
         if (!table_->isColumnHidden(c)) width += table_->horizontalHeader()->sectionSize(c);

@@ -36,7 +36,6 @@ class Port_chooser : public QDialog {
 
     static constexpr int kColumns = 8;
     static constexpr int kStableNameColumn = 6;
-    static constexpr int kInUseColumn = 7;
 
   signals:
     void pick_requested();

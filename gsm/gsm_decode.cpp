@@ -26,6 +26,17 @@ QStringList creg_fields(const QString& rest) {
     return parts;
 }
 
+// +CME ERROR: n and +CMS ERROR: n, or with verbose errors switched on (AT+CMEE=2) the text
+// the engine writes instead of the number.
+template <class Error>
+std::optional<Error> decode_error(const QString& line, QLatin1String prefix) {
+    const auto rest = after_prefix(line, prefix);
+    if (!rest || rest->isEmpty()) return std::nullopt;
+    if (const auto code = number(*rest)) return Error{*code, {}};
+    if (rest->front().isLetter()) return Error{-1, *rest};
+    return std::nullopt;
+}
+
 }  // namespace
 
 int Signal::bars() const {
@@ -187,12 +198,7 @@ QString sim_text(const Sim_state& s) {
 }
 
 std::optional<Cme_error> decode_cme(const QString& line) {
-    const auto rest = after_prefix(line, QLatin1String("+CME ERROR:"));
-    if (!rest || rest->isEmpty()) return std::nullopt;
-    if (const auto code = number(*rest)) return Cme_error{*code, {}};
-    // With verbose errors switched on (AT+CMEE=2) the engine writes the text instead.
-    if (rest->front().isLetter()) return Cme_error{-1, *rest};
-    return std::nullopt;
+    return decode_error<Cme_error>(line, QLatin1String("+CME ERROR:"));
 }
 
 QString cme_text(const Cme_error& e) {
@@ -221,11 +227,7 @@ QString cme_text(const Cme_error& e) {
 }
 
 std::optional<Cms_error> decode_cms(const QString& line) {
-    const auto rest = after_prefix(line, QLatin1String("+CMS ERROR:"));
-    if (!rest || rest->isEmpty()) return std::nullopt;
-    if (const auto code = number(*rest)) return Cms_error{*code, {}};
-    if (rest->front().isLetter()) return Cms_error{-1, *rest};
-    return std::nullopt;
+    return decode_error<Cms_error>(line, QLatin1String("+CMS ERROR:"));
 }
 
 QString cms_text(const Cms_error& e) {
